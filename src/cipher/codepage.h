@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace zeltra {
+
+// Key texts, rotor letters and the extension field of a zlt file are byte
+// strings in the single-byte code page Windows-1252. These two functions are
+// the one place where Unicode text (UTF-8) and such byte strings meet.
+
+// UTF-8 to Windows-1252. A character outside the code page, and every byte of
+// malformed UTF-8, becomes "?".
+std::string ToAnsi(const std::string& utf8);
+
+// Windows-1252 to UTF-8. The five bytes that the code page leaves unassigned
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same
+// value, so every byte string converts to Unicode and back unchanged.
+std::string FromAnsi(const std::string& ansi);
+
+// Upper-casing of one key byte, the same for every writer and reader of the
+// format: a-z to A-Z, 0xE0-0xFE except 0xF7 to the byte 0x20 lower,
+// 0x9A to 0x8A, 0x9C to 0x8C, 0x9E to 0x8E, 0xFF to 0x9F; others unchanged.
+unsigned char AnsiUpper(unsigned char c);
+std::string AnsiUpper(std::string text);
+
+} // namespace zeltra

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "check_value.h"
+#include "file_system.h"
+#include "keystream.h"
+#include "transform_error.h"
+
+namespace zeltra {
+
+enum class Direction { Encrypt, Decrypt };
+
+// Called after every chunk with the payload bytes done and in all; returning
+// false stops the transform, which then cleans up and reports Interrupted.
+using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Transforms one source file into one target file, in two phases so that a
+// front end can report a wrong key before anything is written.
+//
+// The target is written to a temporary file beside it and moved into place
+// only when complete; a failure at any point leaves no partial target, no
+// temporary file, and an existing target as it was.
+class FileTransform {
+public:
+    explicit FileTransform(FileSystem& fs = DefaultFileSystem());
+    ~FileTransform();
+    FileTransform(const FileTransform&) = delete;
+    FileTransform& operator=(const FileTransform&) = delete;
+
+    // Decides the direction from the source name, opens the source, reads and
+    // checks the header when decrypting, then creates the temporary target
+    // and writes the header when encrypting. On WrongKey and every other
+    // failure nothing is left open and the target is untouched.
+    TransformStatus Begin(const std::string& source, const std::string& target, CheckValue check);
+
+    // Drops a begun transform: closes the source, removes the temporary file.
+    void Abort();
+
+    // Transforms the payload and moves the result into place.
+    TransformStatus Run(const Keystream& keystream, const ProgressFn& progress = {});
+
+    Direction direction() const { return direction_; }
+    // Payload length in bytes, known after Begin.
+    std::uint64_t payloadLength() const { return payloadLength_; }
+
+    // Size of the chunks read and written; a multiple of BLOCK_SIZE.
+    static constexpr std::size_t CHUNK_SIZE = 64 * BLOCK_SIZE;
+
+private:
+    TransformStatus Fail(TransformError error, int systemError);
+
+    FileSystem& fs_;
+    Direction direction_ = Direction::Encrypt;
+    std::uint64_t payloadLength_ = 0;
+    std::string target_;
+    std::string tempPath_;
+    FileSystem::File source_;
+    FileSystem::File temp_;
+};
+
+// Begin and Run in one call, with the key setting checked first.
+TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
+                              const ProgressFn& progress = {}, FileSystem& fs = DefaultFileSystem());
+
+} // namespace zeltra

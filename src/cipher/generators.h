@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zeltra {
+
+// Key depths that the window offers.
+constexpr int KEY_DEPTHS[] = {16, 32, 64, 128};
+
+// Seed of the key text in mode Walze from the codes of the six rotor letters
+// (0-255) and the values of the six rotor digits.
+double RotorSeed(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits);
+
+// Seed from a time of day in whole seconds since midnight (0-86399).
+double TimeSeed(int secondsOfDay);
+
+// depth letters A-Y and a-z drawn from the recurrence, starting from seed.
+std::string GenerateKeyText(double seed, int depth);
+
+// Key text of mode Walze.
+std::string KeyTextFromRotors(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits,
+                              int depth);
+
+// Key text of mode Zeit.
+std::string KeyTextFromTime(int secondsOfDay, int depth);
+
+// Six rotor letters A-Z drawn from the time of day.
+std::string RotorLettersFromTime(int secondsOfDay);
+
+} // namespace zeltra

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace zeltra {
+
+// Why a transform did not complete.
+enum class TransformError {
+    None,
+    WrongKey,           // check value differs
+    MissingRotorLetter, // a rotor letter field is empty
+    KeyTextTooLong,     // more than 32767 characters
+    SourceMissing,
+    SourceNotRegular,   // a folder, a device, a pipe
+    SourceUnreadable,
+    NotZltFile,         // shorter than 13 bytes or check field not 10 digits
+    SameFile,           // source and target are the same file
+    TargetNotWritable,  // temporary file could not be created
+    WriteFailed,
+    CommitFailed,       // temporary file could not be moved into place
+    Interrupted,
+};
+
+struct TransformStatus {
+    TransformError error = TransformError::None;
+    int systemError = 0; // errno, when the system reported one
+
+    bool ok() const { return error == TransformError::None; }
+};
+
+// German message for a failed transform, with source and target paths
+// (UTF-8) where they help; includes the system's description when known.
+std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target);
+
+// German description of an errno value.
+std::string DescribeSystemError(int systemError);
+
+} // namespace zeltra
