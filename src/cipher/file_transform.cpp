@@ -1,0 +1,172 @@
+#include "file_transform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "zlt_format.h"
+
+namespace zeltra {
+namespace {
+
+TransformError SourceErrorFor(int systemError)
+{
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR: return TransformError::SourceMissing;
+    case EISDIR:
+    case EINVAL: return TransformError::SourceNotRegular;
+    default: return TransformError::SourceUnreadable;
+    }
+}
+
+// Combines n bytes with the upper-cased keystream; payload byte j meets
+// keystream byte j mod BLOCK_SIZE. offset is the position of data[0] in the
+// keystream.
+void XorWithKeystream(unsigned char* data, std::size_t n, const Keystream& upper, std::size_t offset)
+{
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t length = std::min(n - i, BLOCK_SIZE - offset);
+        unsigned char* out = data + i;
+        const unsigned char* key = upper.data() + offset;
+        for (std::size_t k = 0; k < length; ++k) {
+            out[k] ^= key[k];
+        }
+        i += length;
+        offset = 0;
+    }
+}
+
+} // namespace
+
+FileTransform::FileTransform(FileSystem& fs) : fs_(fs) {}
+
+FileTransform::~FileTransform()
+{
+    Abort();
+}
+
+TransformStatus FileTransform::Fail(TransformError error, int systemError)
+{
+    Abort();
+    return {error, systemError};
+}
+
+void FileTransform::Abort()
+{
+    source_.reset();
+    temp_.reset();
+    if (!tempPath_.empty()) {
+        fs_.Remove(tempPath_);
+        tempPath_.clear();
+    }
+}
+
+TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check)
+{
+    Abort();
+    target_ = target;
+    direction_ = IsEncryptedName(source) ? Direction::Decrypt : Direction::Encrypt;
+
+    std::uint64_t size = 0;
+    if (const int e = fs_.RegularFileSize(source, size)) {
+        return Fail(SourceErrorFor(e), e == EINVAL ? 0 : e);
+    }
+    if (fs_.SameFile(source, target)) {
+        return Fail(TransformError::SameFile, 0);
+    }
+    if (const int e = fs_.OpenRead(source, source_)) {
+        return Fail(SourceErrorFor(e), e);
+    }
+
+    payloadLength_ = size;
+    if (direction_ == Direction::Decrypt) {
+        unsigned char header[HEADER_LENGTH];
+        std::size_t got = 0;
+        if (const int e = fs_.Read(source_.get(), header, HEADER_LENGTH, got)) {
+            return Fail(TransformError::SourceUnreadable, e);
+        }
+        if (got < HEADER_LENGTH) {
+            return Fail(TransformError::NotZltFile, 0);
+        }
+        const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
+        const std::optional<CheckValue> stored = ParseCheckField(field);
+        if (!stored) {
+            return Fail(TransformError::NotZltFile, 0);
+        }
+        // Refused before the target is touched.
+        if (*stored != check) {
+            return Fail(TransformError::WrongKey, 0);
+        }
+        payloadLength_ = size - HEADER_LENGTH;
+    }
+
+    if (const int e = fs_.CreateTemporary(target, tempPath_, temp_)) {
+        return Fail(TransformError::TargetNotWritable, e);
+    }
+    if (direction_ == Direction::Encrypt) {
+        const std::string header = ExtensionField(source) + FormatCheckValue(check);
+        if (const int e = fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()),
+                                    header.size())) {
+            return Fail(TransformError::WriteFailed, e);
+        }
+    }
+    return {};
+}
+
+TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn& progress)
+{
+    if (!source_ || !temp_) {
+        return Fail(TransformError::SourceUnreadable, EBADF);
+    }
+    const Keystream upper = UpperKeystream(keystream);
+    std::vector<unsigned char> buffer(CHUNK_SIZE);
+    std::uint64_t done = 0;
+
+    for (;;) {
+        std::size_t got = 0;
+        if (const int e = fs_.Read(source_.get(), buffer.data(), buffer.size(), got)) {
+            return Fail(TransformError::SourceUnreadable, e);
+        }
+        XorWithKeystream(buffer.data(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
+        if (const int e = fs_.Write(temp_.get(), buffer.data(), got)) {
+            return Fail(TransformError::WriteFailed, e);
+        }
+        done += got;
+        if (progress && !progress(done, payloadLength_)) {
+            return Fail(TransformError::Interrupted, 0);
+        }
+        if (got < buffer.size()) {
+            break;
+        }
+    }
+
+    source_.reset();
+    if (const int e = fs_.CloseWritten(temp_)) {
+        return Fail(TransformError::WriteFailed, e);
+    }
+    if (const int e = fs_.Rename(tempPath_, target_)) {
+        return Fail(TransformError::CommitFailed, e);
+    }
+    tempPath_.clear();
+    return {};
+}
+
+TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
+                              const ProgressFn& progress, FileSystem& fs)
+{
+    switch (CheckKeySetting(key)) {
+    case KeySettingError::MissingRotorLetter: return {TransformError::MissingRotorLetter, 0};
+    case KeySettingError::KeyTextTooLong: return {TransformError::KeyTextTooLong, 0};
+    case KeySettingError::None: break;
+    }
+    FileTransform transform(fs);
+    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key));
+    if (!begun.ok()) {
+        return begun;
+    }
+    return transform.Run(KeyGen(key), progress);
+}
+
+} // namespace zeltra

@@ -1,0 +1,56 @@
+#include "zlt_format.h"
+
+#include "codepage.h"
+#include "path_helpers.h"
+
+namespace zeltra {
+
+bool IsEncryptedName(const std::string& path)
+{
+    return path.size() >= 3 && path.compare(path.size() - 3, 3, "zlt") == 0;
+}
+
+std::string ExtensionField(const std::string& sourcePath)
+{
+    std::string ansi = ToAnsi(sourcePath);
+    if (ansi.size() < EXTENSION_FIELD_LENGTH) {
+        ansi.insert(0, EXTENSION_FIELD_LENGTH - ansi.size(), '_');
+    }
+    return ansi.substr(ansi.size() - EXTENSION_FIELD_LENGTH);
+}
+
+std::string SafeExtension(const std::string& extensionField)
+{
+    std::string safe = extensionField;
+    for (char& c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    return safe;
+}
+
+std::string TargetName(const std::string& sourcePath, const std::string& extensionAnsi)
+{
+    const PathParts parts = SplitPath(sourcePath, PathStyle::Native);
+    const std::string extension = FromAnsi(SafeExtension(extensionAnsi));
+
+    // The dot of a hidden file's name (".profile") is part of its name.
+    const std::size_t dot = parts.fileName.empty() ? std::string::npos : parts.fileName.find('.', 1);
+    const std::string stem =
+        dot == std::string::npos ? parts.fileName + "." : parts.fileName.substr(0, dot + 1);
+    return parts.drive + parts.folder + stem + extension;
+}
+
+std::string TargetExtension(const std::string& sourcePath, const std::string& firstBytes)
+{
+    if (!IsEncryptedName(sourcePath)) {
+        return "zlt";
+    }
+    std::string field = firstBytes.substr(0, EXTENSION_FIELD_LENGTH);
+    field.append(EXTENSION_FIELD_LENGTH - field.size(), '_');
+    return SafeExtension(field);
+}
+
+} // namespace zeltra
