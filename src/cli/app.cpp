@@ -1,0 +1,123 @@
+#include "app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "codepage.h"
+#include "exit_status.h"
+#include "file_system.h"
+#include "file_transform.h"
+#include "interrupt.h"
+#include "key_input.h"
+#include "options.h"
+#include "progress_bar.h"
+#include "zlt_format.h"
+
+namespace zeltra::cli {
+namespace {
+
+Outcome UsageFailure(const std::string& error)
+{
+    return {Failure::Usage, error + "\nHilfe: zeltra-cli --help", 0};
+}
+
+Outcome PrintToStdout(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return {Failure::File, "Die Ausgabe kann nicht geschrieben werden.", 0};
+    }
+    return {};
+}
+
+// The first bytes of an encrypted source: its extension field. Only a
+// regular file is opened, so that a pipe under such a name does not block.
+std::string FirstBytes(const std::string& path)
+{
+    std::uint64_t size = 0;
+    if (DefaultFileSystem().RegularFileSize(path, size) != 0) {
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    char buffer[EXTENSION_FIELD_LENGTH] = {};
+    in.read(buffer, sizeof buffer);
+    return std::string(buffer, static_cast<std::size_t>(in.gcount()));
+}
+
+std::string DerivedTarget(const std::string& source)
+{
+    const std::string firstBytes = IsEncryptedName(source) ? FirstBytes(source) : std::string();
+    return TargetName(source, TargetExtension(source, firstBytes));
+}
+
+std::string DoneMessage(const std::string& source, const std::string& target)
+{
+    const char* done = IsEncryptedName(source) ? "Entschlüsselt: " : "Verschlüsselt: ";
+    return done + source + " -> " + target;
+}
+
+std::string SignalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "Signal " + std::to_string(signal);
+}
+
+Outcome Failed(const TransformStatus& status, const std::string& source, const std::string& target, int signal)
+{
+    std::string message = DescribeError(status, source, target);
+    if (status.error == TransformError::Interrupted) {
+        message = SignalName(signal) + " empfangen. " + message;
+    }
+    return {FailureOf(status.error), message, signal};
+}
+
+Outcome Transform(const Options& options)
+{
+    const KeyInput input = KeyInputFor(options);
+    if (!input.outcome.ok()) {
+        return input.outcome;
+    }
+    const std::string target = options.target.empty() ? DerivedTarget(options.source) : options.target;
+    const InterruptGuard interrupt;
+    ProgressBar bar(stderr);
+    const ProgressFn progress = [&](std::uint64_t done, std::uint64_t total) {
+        bar.Update(done, total);
+        return interrupt.caught() == 0;
+    };
+    const TransformStatus status = TransformFile(options.source, target, input.key, progress);
+    bar.Clear();
+    if (!status.ok()) {
+        return Failed(status, options.source, target, interrupt.caught());
+    }
+    return {Failure::None, DoneMessage(options.source, target), 0};
+}
+
+Outcome Run(const Options& options)
+{
+    switch (options.action) {
+    case Action::Help:
+        return PrintToStdout(UsageText());
+    case Action::Version:
+        return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
+    case Action::PrintKeyText:
+        return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
+    case Action::Transform:
+        return Transform(options);
+    }
+    return {};
+}
+
+} // namespace
+
+int RunCli(int argc, char* argv[])
+{
+    const ParseResult parsed = ParseArguments(argc, argv);
+    const Outcome outcome = parsed.options ? Run(*parsed.options) : UsageFailure(parsed.error);
+    if (!outcome.message.empty()) {
+        std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    }
+    return ExitStatus(outcome.failure, outcome.signal);
+}
+
+} // namespace zeltra::cli

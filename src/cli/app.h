@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zeltra::cli {
+
+// Runs zeltra-cli with its command line and returns the exit status.
+int RunCli(int argc, char* argv[]);
+
+} // namespace zeltra::cli

@@ -1,0 +1,134 @@
+#include "key_input.h"
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "codepage.h"
+#include "file_system.h"
+#include "generators.h"
+#include "utf8.h"
+
+namespace zeltra::cli {
+namespace {
+
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+
+// A key file longer than this cannot hold a key text the check value is
+// defined for: at most four bytes a character, a byte order mark and one
+// line end.
+constexpr std::size_t MAX_KEY_FILE_BYTES = 4 * MAX_KEY_TEXT_LENGTH + 3 + 2;
+
+std::array<unsigned char, 6> RotorLetters(const std::string& walze)
+{
+    const std::string ansi = ToAnsi(walze);
+    std::array<unsigned char, 6> letters{};
+    for (std::size_t i = 0; i < letters.size() && i < ansi.size(); ++i) {
+        letters[i] = AnsiUpper(static_cast<unsigned char>(ansi[i]));
+    }
+    return letters;
+}
+
+std::array<int, 6> RotorDigits(const std::string& nummer)
+{
+    const std::string ansi = ToAnsi(nummer);
+    std::array<int, 6> digits{};
+    for (std::size_t i = 0; i < digits.size() && i < ansi.size(); ++i) {
+        digits[i] = RotorDigitValue(std::string(1, ansi[i]));
+    }
+    return digits;
+}
+
+KeySetting RotorSetting(const Options& options)
+{
+    const auto letters = RotorLetters(options.walze);
+    const auto digits = RotorDigits(options.nummer);
+    KeySetting key;
+    for (std::size_t i = 0; i < 6; ++i) {
+        key.walze[i] = std::string(1, static_cast<char>(letters[i]));
+        key.walzeNr[i] = std::to_string(digits[i]);
+    }
+    return key;
+}
+
+Outcome KeyFileFailure(Failure failure, const std::string& path, const std::string& reason)
+{
+    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Kennwortdatei \"" + path + "\"";
+    return {failure, name + " " + reason, 0};
+}
+
+// Reads at most limit + 1 bytes, so that an overlong file shows itself.
+int ReadAtMost(std::FILE* file, std::size_t limit, std::string& text)
+{
+    std::vector<unsigned char> buffer(limit + 1);
+    std::size_t got = 0;
+    const int error = DefaultFileSystem().Read(file, buffer.data(), buffer.size(), got);
+    text.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    return error;
+}
+
+int ReadKeyFile(const std::string& path, std::string& text)
+{
+    if (path == "-") {
+        return ReadAtMost(stdin, MAX_KEY_FILE_BYTES, text);
+    }
+    FileSystem::File file;
+    const int error = DefaultFileSystem().OpenRead(path, file);
+    return error != 0 ? error : ReadAtMost(file.get(), MAX_KEY_FILE_BYTES, text);
+}
+
+// The key text proper: without a byte order mark that an editor may have
+// put in front, and without one line end at the end ("\n" or "\r\n").
+std::string StripFraming(std::string text)
+{
+    if (text.compare(0, 3, UTF8_BOM) == 0) {
+        text.erase(0, 3);
+    }
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
+std::string TooLongMessage()
+{
+    return DescribeError({TransformError::KeyTextTooLong, 0}, "", "");
+}
+
+} // namespace
+
+std::string RotorKeyText(const Options& options)
+{
+    return KeyTextFromRotors(RotorLetters(options.walze), RotorDigits(options.nummer), options.tiefe);
+}
+
+KeyInput KeyInputFor(const Options& options)
+{
+    KeyInput input{RotorSetting(options), {}};
+    if (!options.keyFile) {
+        input.key.kennwort = RotorKeyText(options);
+        return input;
+    }
+    const std::string& path = *options.keyFile;
+    std::string raw;
+    if (const int error = ReadKeyFile(path, raw); error != 0) {
+        input.outcome = KeyFileFailure(Failure::File, path, "kann nicht gelesen werden: " + DescribeSystemError(error));
+        return input;
+    }
+    if (raw.size() > MAX_KEY_FILE_BYTES) {
+        input.outcome = {Failure::Usage, TooLongMessage(), 0};
+        return input;
+    }
+    const std::string text = StripFraming(raw);
+    if (!Utf8Length(text)) {
+        input.outcome = KeyFileFailure(Failure::File, path, "enthält keinen gültigen UTF-8-Text.");
+        return input;
+    }
+    input.key.kennwort = ToAnsi(text);
+    return input;
+}
+
+} // namespace zeltra::cli

@@ -1,0 +1,5 @@
+// zeltra-cli: encrypts and decrypts files in the zlt format from the command
+// line.
+#include "app.h"
+
+int main(int argc, char* argv[]) { return zeltra::cli::RunCli(argc, argv); }
