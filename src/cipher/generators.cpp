@@ -6,7 +6,11 @@
 #include "keystream.h"
 
 namespace zeltra {
-namespace {
+int KeyTextCode(double x)
+{
+    const double scaled = x * 100.0;
+    return static_cast<int>(std::floor(scaled + 23.0));
+}
 
 bool IsKeyTextLetter(int code)
 {
@@ -14,7 +18,15 @@ bool IsKeyTextLetter(int code)
     return (code >= 65 && code <= 89) || (code >= 97 && code <= 122);
 }
 
-} // namespace
+int RotorLetterCode(double x)
+{
+    return static_cast<int>(std::floor(x * 100.0));
+}
+
+bool IsRotorLetter(int code)
+{
+    return code >= 'A' && code <= 'Z';
+}
 
 double RotorSeed(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits)
 {
@@ -44,8 +56,7 @@ std::string GenerateKeyText(double seed, int depth)
     double x = seed;
     while (static_cast<int>(text.size()) < depth) {
         x = RndNext(x);
-        const double scaled = x * 100.0;
-        const int code = static_cast<int>(std::floor(scaled + 23.0));
+        const int code = KeyTextCode(x);
         if (IsKeyTextLetter(code)) {
             text += static_cast<char>(code);
         }
@@ -70,8 +81,8 @@ std::string RotorLettersFromTime(int secondsOfDay)
     double x = TimeSeed(secondsOfDay);
     while (letters.size() < 6) {
         x = RndNext(x);
-        const int code = static_cast<int>(std::floor(x * 100.0));
-        if (code >= 'A' && code <= 'Z') {
+        const int code = RotorLetterCode(x);
+        if (IsRotorLetter(code)) {
             letters += static_cast<char>(code);
         }
     }

@@ -15,6 +15,15 @@ double RotorSeed(const std::array<unsigned char, 6>& letters, const std::array<i
 // Seed from a time of day in whole seconds since midnight (0-86399).
 double TimeSeed(int secondsOfDay);
 
+// One draw of the key text generator: Int(x * 100 + 23), and whether that
+// code is taken (A-Y, a-z; never Z).
+int KeyTextCode(double x);
+bool IsKeyTextLetter(int code);
+
+// One draw of the rotor letter generator: Int(x * 100), taken when A-Z.
+int RotorLetterCode(double x);
+bool IsRotorLetter(int code);
+
 // depth letters A-Y and a-z drawn from the recurrence, starting from seed.
 std::string GenerateKeyText(double seed, int depth);
 

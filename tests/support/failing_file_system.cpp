@@ -1,0 +1,73 @@
+#include "failing_file_system.h"
+
+namespace zeltra::test {
+
+bool FailingFileSystem::Hit(Step step)
+{
+    if (step != step_ || ++calls_[static_cast<int>(step)] != nth_) {
+        return false;
+    }
+    fired_ = true;
+    return true;
+}
+
+int FailingFileSystem::OpenRead(const std::string& path, File& file)
+{
+    return Hit(Step::OpenSource) ? error_ : FileSystem::OpenRead(path, file);
+}
+
+int FailingFileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
+{
+    return Hit(Step::Read) ? error_ : FileSystem::Read(file, buffer, n, got);
+}
+
+int FailingFileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
+{
+    return Hit(Step::CreateTemporary) ? error_ : FileSystem::CreateTemporary(target, tempPath, file);
+}
+
+int FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
+{
+    if (Hit(Step::Write)) {
+        // A full disk takes part of the data before it refuses.
+        FileSystem::Write(file, data, n / 2);
+        return error_;
+    }
+    return FileSystem::Write(file, data, n);
+}
+
+int FailingFileSystem::CloseWritten(File& file)
+{
+    if (Hit(Step::CloseWritten)) {
+        FileSystem::CloseWritten(file);
+        return error_;
+    }
+    return FileSystem::CloseWritten(file);
+}
+
+int FailingFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    return Hit(Step::Rename) ? error_ : FileSystem::Rename(from, to);
+}
+
+int FailingFileSystem::Remove(const std::string& path)
+{
+    return Hit(Step::Remove) ? error_ : FileSystem::Remove(path);
+}
+
+const char* StepName(FailingFileSystem::Step step)
+{
+    switch (step) {
+    case FailingFileSystem::Step::None: return "none";
+    case FailingFileSystem::Step::OpenSource: return "open source";
+    case FailingFileSystem::Step::Read: return "read";
+    case FailingFileSystem::Step::CreateTemporary: return "create temporary";
+    case FailingFileSystem::Step::Write: return "write";
+    case FailingFileSystem::Step::CloseWritten: return "close written";
+    case FailingFileSystem::Step::Rename: return "rename";
+    case FailingFileSystem::Step::Remove: return "remove";
+    }
+    return "?";
+}
+
+} // namespace zeltra::test

@@ -1,0 +1,68 @@
+#include "known_answers.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zeltra::test {
+
+std::vector<std::vector<std::string>> KnownAnswers(const std::string& kind)
+{
+    std::ifstream in(ZELTRA_TEST_DATA_DIR "/known_answers.txt");
+    if (!in) {
+        throw std::runtime_error("known_answers.txt not found");
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first != kind) {
+            continue;
+        }
+        std::vector<std::string> row;
+        for (std::string word; words >> word;) {
+            row.push_back(word);
+        }
+        rows.push_back(row);
+    }
+    if (rows.empty()) {
+        throw std::runtime_error("no known answers of kind " + kind);
+    }
+    return rows;
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+std::string ToHex(const std::string& bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+KeySetting MakeKey(const std::string& letters, const std::string& digits, const std::string& keyText)
+{
+    KeySetting key;
+    for (std::size_t i = 0; i < 6; ++i) {
+        key.walze[i] = i < letters.size() ? letters.substr(i, 1) : "";
+        key.walzeNr[i] = i < digits.size() ? digits.substr(i, 1) : "";
+    }
+    key.kennwort = keyText == "-" ? "" : keyText;
+    return key;
+}
+
+} // namespace zeltra::test

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "codepage.h"
+
+namespace zeltra {
+namespace {
+
+struct ConversionCase {
+    const char* utf8;
+    std::string ansi;
+};
+
+class ToAnsiTest : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ToAnsiTest, ConvertsToWindows1252)
+{
+    EXPECT_EQ(ToAnsi(GetParam().utf8), GetParam().ansi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToAnsiTest,
+    ::testing::Values(ConversionCase{"RAVOLK", "RAVOLK"}, ConversionCase{"", ""},
+                      ConversionCase{"Schlüssel", "Schl\xFCssel"}, ConversionCase{"ÄÖÜß", "\xC4\xD6\xDC\xDF"},
+                      ConversionCase{"€", "\x80"}, ConversionCase{"Š", "\x8A"}, ConversionCase{"ÿ", "\xFF"},
+                      ConversionCase{"Ÿ", "\x9F"}, ConversionCase{"„x“", "\x84x\x93"},
+                      // Outside the code page: one "?" per character.
+                      ConversionCase{"Ω", "?"}, ConversionCase{"a😀b", "a?b"}, ConversionCase{"日本", "??"},
+                      // Malformed UTF-8: one "?" per bad byte.
+                      ConversionCase{"a\xFF" "b", "a?b"}, ConversionCase{"\xC3", "?"},
+                      ConversionCase{"\xC0\xAF", "??"}, ConversionCase{"\xED\xA0\x80", "???"}));
+
+TEST(CodePageTest, KeepsNulBytes)
+{
+    const std::string withNul("a\0b", 3);
+    EXPECT_EQ(ToAnsi(withNul), withNul);
+    EXPECT_EQ(FromAnsi(withNul), withNul);
+}
+
+TEST(CodePageTest, EveryByteRoundTrips)
+{
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(ToAnsi(FromAnsi(one)), one) << "byte " << b;
+    }
+}
+
+TEST(CodePageTest, FromAnsiGivesUtf8)
+{
+    EXPECT_EQ(FromAnsi("Schl\xFCssel"), "Schlüssel");
+    EXPECT_EQ(FromAnsi("\x80"), "€");
+}
+
+struct UpperCase {
+    unsigned char in;
+    unsigned char out;
+};
+
+class AnsiUpperTest : public ::testing::TestWithParam<UpperCase> {};
+
+TEST_P(AnsiUpperTest, MapsOneByte)
+{
+    EXPECT_EQ(AnsiUpper(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnsiUpperTest,
+                         ::testing::Values(UpperCase{'a', 'A'}, UpperCase{'z', 'Z'}, UpperCase{'A', 'A'},
+                                           UpperCase{'0', '0'}, UpperCase{'{', '{'}, UpperCase{'`', '`'},
+                                           UpperCase{0xE0, 0xC0}, UpperCase{0xFE, 0xDE}, UpperCase{0xF7, 0xF7},
+                                           UpperCase{0xFC, 0xDC}, UpperCase{0xDF, 0xDF}, UpperCase{0x9A, 0x8A},
+                                           UpperCase{0x9C, 0x8C}, UpperCase{0x9E, 0x8E}, UpperCase{0xFF, 0x9F},
+                                           UpperCase{0x00, 0x00}, UpperCase{0x80, 0x80}, UpperCase{0xB5, 0xB5}));
+
+TEST(AnsiUpperTest, UpperCasesWholeText)
+{
+    EXPECT_EQ(AnsiUpper(std::string("ravolk\xE4\xF7")), "RAVOLK\xC4\xF7");
+}
+
+} // namespace
+} // namespace zeltra

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "generators.h"
+#include "keystream.h"
+#include "known_answers.h"
+
+namespace zeltra {
+namespace {
+
+using test::KnownAnswers;
+
+std::array<unsigned char, 6> Letters(const std::string& s)
+{
+    std::array<unsigned char, 6> codes{};
+    std::copy_n(s.begin(), 6, codes.begin());
+    return codes;
+}
+
+std::array<int, 6> Digits(const std::string& s)
+{
+    std::array<int, 6> values{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        values[i] = s[i] - '0';
+    }
+    return values;
+}
+
+bool OnlyKeyTextLetters(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsKeyTextLetter(c); });
+}
+
+TEST(KeyTextTest, MatchesKnownRotorKeyTexts)
+{
+    for (const auto& row : KnownAnswers("keytext")) {
+        EXPECT_EQ(KeyTextFromRotors(Letters(row[0]), Digits(row[1]), std::stoi(row[2])), row[3])
+            << row[0] << " " << row[1] << " " << row[2];
+    }
+}
+
+TEST(KeyTextTest, MatchesKnownTimeKeyTexts)
+{
+    for (const auto& row : KnownAnswers("timetext")) {
+        EXPECT_EQ(KeyTextFromTime(std::stoi(row[0]), std::stoi(row[1])), row[2]) << row[0];
+    }
+}
+
+TEST(KeyTextTest, DrawExamples)
+{
+    struct Draw {
+        double x;
+        int code;
+        bool taken;
+    };
+    const Draw draws[] = {{0.5, 73, true}, {0.41, 64, false}, {0.67, 90, false}, {0.995, 122, true}};
+    for (const Draw& d : draws) {
+        EXPECT_EQ(KeyTextCode(d.x), d.code) << d.x;
+        EXPECT_EQ(IsKeyTextLetter(KeyTextCode(d.x)), d.taken) << d.x;
+    }
+}
+
+TEST(KeyTextTest, DeeperTextsExtendShallowerOnes)
+{
+    const auto letters = Letters("QWERTZ");
+    const auto digits = Digits("314159");
+    const std::string deepest = KeyTextFromRotors(letters, digits, 128);
+    for (const int depth : KEY_DEPTHS) {
+        const std::string text = KeyTextFromRotors(letters, digits, depth);
+        EXPECT_EQ(text.size(), static_cast<std::size_t>(depth));
+        EXPECT_EQ(deepest.compare(0, text.size(), text), 0) << depth;
+    }
+    EXPECT_EQ(KeyTextFromRotors(letters, digits, 0), "");
+}
+
+TEST(KeyTextTest, EveryRotorLetterAndDigitChangesTheSeed)
+{
+    const double base = RotorSeed(Letters("RAVOLK"), Digits("000000"));
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::string letters = "RAVOLK";
+        letters[i] = static_cast<char>(letters[i] + 1);
+        EXPECT_NE(RotorSeed(Letters(letters), Digits("000000")), base) << "letter " << i + 1;
+        std::string digits = "000000";
+        digits[i] = '1';
+        EXPECT_NE(RotorSeed(Letters("RAVOLK"), Digits(digits)), base) << "digit " << i + 1;
+    }
+}
+
+TEST(KeyTextTest, EveryTimeOfDayGivesOnlyLettersAndNeverCapitalZ)
+{
+    // Also shows that the drawing ends for every second of the day.
+    for (int second = 0; second < 86400; ++second) {
+        const std::string text = KeyTextFromTime(second, 128);
+        ASSERT_EQ(text.size(), 128u) << second;
+        ASSERT_TRUE(OnlyKeyTextLetters(text)) << second;
+        ASSERT_EQ(text.find('Z'), std::string::npos) << second;
+    }
+}
+
+TEST(KeyTextTest, ExtremeRotorCodesStillGiveLetters)
+{
+    for (const char* letters : {"\0\0\0\0\0\0", "\xFF\xFF\xFF\xFF\xFF\xFF", "RAVOLK"}) {
+        for (const char* digits : {"000000", "999999"}) {
+            std::array<unsigned char, 6> codes{};
+            std::copy_n(letters, 6, codes.begin());
+            const std::string text = KeyTextFromRotors(codes, Digits(digits), 128);
+            EXPECT_EQ(text.size(), 128u);
+            EXPECT_TRUE(OnlyKeyTextLetters(text));
+        }
+    }
+}
+
+TEST(RotorLettersTest, MatchesKnownLetters)
+{
+    for (const auto& row : KnownAnswers("rotorletters")) {
+        EXPECT_EQ(RotorLettersFromTime(std::stoi(row[0])), row[1]) << row[0];
+    }
+}
+
+TEST(RotorLettersTest, DrawExamples)
+{
+    EXPECT_EQ(RotorLetterCode(0.905), 90);
+    EXPECT_TRUE(IsRotorLetter(RotorLetterCode(0.905)));
+    EXPECT_EQ(RotorLetterCode(0.91), 91);
+    EXPECT_FALSE(IsRotorLetter(RotorLetterCode(0.91)));
+}
+
+TEST(RotorLettersTest, EveryTimeOfDayGivesSixCapitals)
+{
+    bool sawZ = false;
+    for (int second = 0; second < 86400; ++second) {
+        const std::string letters = RotorLettersFromTime(second);
+        ASSERT_EQ(letters.size(), 6u) << second;
+        for (const char c : letters) {
+            ASSERT_TRUE(c >= 'A' && c <= 'Z') << second;
+            sawZ = sawZ || c == 'Z';
+        }
+    }
+    EXPECT_TRUE(sawZ);
+}
+
+} // namespace
+} // namespace zeltra

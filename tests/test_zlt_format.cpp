@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "zlt_format.h"
+
+namespace zeltra {
+namespace {
+
+TEST(NamingRuleTest, EndsInLowerCaseZltOnly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"/a/brief.zlt", true}, {"salzlt", true},  {"zlt", true},         {"/a/brief.ZLT", false},
+        {"/a/brief.Zlt", false}, {"zl", false},    {"", false},           {"/a/brief.zlt.txt", false},
+        {"/a.zlt/b", false},    {"brief.zlt ", false},
+    };
+    for (const auto& [path, encrypted] : cases) {
+        EXPECT_EQ(IsEncryptedName(path), encrypted) << path;
+    }
+}
+
+TEST(ExtensionFieldTest, LastThreeCharactersOfThePathInTheCodePage)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"/home/a/brief.txt", "txt"}, {"/home/a/bild.jpeg", "peg"}, {"/home/a/brief.ZLT", "ZLT"},
+        {"/home/a/liesmich", "ich"},  {"/home/a/b.x", "b.x"},       {"/home/a/süß", "s\xFC\xDF"},
+        {"ab", "_ab"},                {"a", "__a"},                 {"", "___"},
+        {"/tmp/a.ü", "a.\xFC"},        {"/tmp/x.日本", ".??"},
+    };
+    for (const auto& [path, field] : cases) {
+        EXPECT_EQ(ExtensionField(path), field) << path;
+    }
+}
+
+TEST(SafeExtensionTest, ReplacesSeparatorsAndControlCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"txt", "txt"},           {"../", ".._"},           {"a/b", "a_b"},        {"\\\\x", "__x"},
+        {std::string("\0\0\0", 3), "___"}, {"\n\t\x7F", "___"},  {"\xFC\xDF\xE9", "\xFC\xDF\xE9"}, {"..", ".."},
+    };
+    for (const auto& [field, safe] : cases) {
+        EXPECT_EQ(SafeExtension(field), safe);
+    }
+}
+
+TEST(TargetNameTest, CutsAtTheFirstDotOfTheFileName)
+{
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"/home/a/mein.ordner/brief.txt", "zlt", "/home/a/mein.ordner/brief.zlt"},
+        {"/home/a/archiv.tar.gz", "zlt", "/home/a/archiv.zlt"},
+        {"archiv.tar.gz", "zlt", "archiv.zlt"},
+        {"/home/a/liesmich", "zlt", "/home/a/liesmich.zlt"},
+        {"liesmich", "zlt", "liesmich.zlt"},
+        {"/home/a/.profile", "zlt", "/home/a/.profile.zlt"},
+        {"/home/a/.config.bak", "zlt", "/home/a/.config.zlt"},
+        {"/home/a/brief.ZLT", "zlt", "/home/a/brief.zlt"},
+        {"/home/a/brief.zlt", "txt", "/home/a/brief.txt"},
+        {"/home/a/salzlt", "txt", "/home/a/salzlt.txt"},
+        {"/home/a/ende.", "zlt", "/home/a/ende.zlt"},
+        {"/home/a/brief.zlt", "\xFC\xDF" "e", "/home/a/brief.üße"},
+        // The extension field never leads out of the folder.
+        {"/home/a/x.zlt", "../", "/home/a/x..._"},
+        {"/home/a/x.zlt", "/..", "/home/a/x._.."},
+        {"/home/a/x.zlt", std::string("a\0b", 3), "/home/a/x.a_b"},
+    };
+    for (const auto& [source, extension, target] : cases) {
+        EXPECT_EQ(TargetName(source, extension), target) << source;
+    }
+}
+
+TEST(TargetExtensionTest, PlainSourcesGetZltEncryptedOnesTheirField)
+{
+    EXPECT_EQ(TargetExtension("/a/brief.txt", "anything"), "zlt");
+    EXPECT_EQ(TargetExtension("/a/brief.ZLT", "txt"), "zlt");
+    EXPECT_EQ(TargetExtension("/a/brief.zlt", "txt1000006546"), "txt");
+    EXPECT_EQ(TargetExtension("/a/brief.zlt", "t/"), "t__");
+    EXPECT_EQ(TargetExtension("/a/brief.zlt", ""), "___");
+}
+
+} // namespace
+} // namespace zeltra
