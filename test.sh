@@ -21,4 +21,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== Build und Tests mit AddressSanitizer und UndefinedBehaviorSanitizer =="
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTRA_SANITIZE=ON -DZELTRA_BUILD_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The slow round trip beyond 4 GiB runs once, in the normal build.
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE slow

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+#include <algorithm>
+
+#include "file_transform.h"
+#include "known_answers.h"
+#include "temp_dir.h"
+#include "zlt_format.h"
+
+namespace zeltra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kFourGiB = 4ULL << 30;
+
+void PutByte(const std::string& path, std::uint64_t offset, char value)
+{
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.put(value);
+}
+
+char GetByte(const std::string& path, std::uint64_t offset)
+{
+    std::ifstream f(path, std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<char>(f.get());
+}
+
+bool SameContent(const std::string& a, const std::string& b)
+{
+    std::ifstream fa(a, std::ios::binary);
+    std::ifstream fb(b, std::ios::binary);
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    while (fa && fb) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) {
+            return false;
+        }
+    }
+    return !fa && !fb;
+}
+
+// Lengths and offsets past 4 GiB must not wrap: a sparse source keeps the
+// disk cost to the written targets.
+TEST(LargeFileTest, RoundTripBeyondFourGiB)
+{
+    test::TempDir dir;
+    const std::string source = dir / "gross.bin";
+    const std::uint64_t length = kFourGiB + 3 * BLOCK_SIZE + 7;
+    {
+        std::ofstream create(source, std::ios::binary);
+    }
+    fs::resize_file(source, length);
+    const std::uint64_t marks[] = {0, (1ULL << 31) + 5, kFourGiB - 1, kFourGiB, kFourGiB + BLOCK_SIZE + 3, length - 1};
+    for (const std::uint64_t m : marks) {
+        PutByte(source, m, static_cast<char>(0x5A ^ (m & 0xFF)));
+    }
+
+    const KeySetting key = test::MakeKey("RAVOLK", "000000", "LmKgngtXwjjFxXze");
+    const Keystream upper = UpperKeystream(KeyGen(key));
+    ASSERT_TRUE(TransformFile(source, dir / "gross.zlt", key).ok());
+    EXPECT_EQ(fs::file_size(dir / "gross.zlt"), length + HEADER_LENGTH);
+    for (const std::uint64_t m : marks) {
+        const auto expected = static_cast<char>((0x5A ^ (m & 0xFF)) ^ upper[m % BLOCK_SIZE]);
+        EXPECT_EQ(GetByte(dir / "gross.zlt", HEADER_LENGTH + m), expected) << m;
+    }
+    const std::string back = dir / "zurueck.bin";
+    ASSERT_TRUE(TransformFile(dir / "gross.zlt", back, key).ok());
+    ASSERT_EQ(fs::file_size(back), length);
+    EXPECT_TRUE(SameContent(source, back));
+    EXPECT_EQ(dir.listing(), "gross.bin gross.zlt zurueck.bin");
+}
+
+} // namespace
+} // namespace zeltra
