@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "temp_dir.h"
 #include "zlt_format.h"
 
 namespace zeltra {
@@ -73,6 +76,27 @@ TEST(TargetExtensionTest, PlainSourcesGetZltEncryptedOnesTheirField)
     EXPECT_EQ(TargetExtension("/a/brief.zlt", "txt1000006546"), "txt");
     EXPECT_EQ(TargetExtension("/a/brief.zlt", "t/"), "t__");
     EXPECT_EQ(TargetExtension("/a/brief.zlt", ""), "___");
+}
+
+TEST(DerivedTargetTest, ReadsTheExtensionFieldOfEncryptedSources)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "brief.zlt", "txt1000006546payload");
+    test::WriteFile(dir / "kurz.zlt", "t");
+    test::WriteFile(dir / "brief.txt", "pdf1000006546");
+    std::filesystem::create_directory(dir / "ordner.zlt");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "brief.zlt", dir / "brief.txt"},
+        {dir / "brief.txt", dir / "brief.zlt"},
+        // Short, unreadable and missing sources still get a name; the
+        // transform refuses them later.
+        {dir / "kurz.zlt", dir / "kurz.t__"},
+        {dir / "ordner.zlt", dir / "ordner.___"},
+        {dir / "fehlt.zlt", dir / "fehlt.___"},
+    };
+    for (const auto& [source, target] : cases) {
+        EXPECT_EQ(DerivedTarget(source), target) << source;
+    }
 }
 
 } // namespace

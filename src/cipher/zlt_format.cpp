@@ -1,5 +1,8 @@
 #include "zlt_format.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "codepage.h"
 #include "path_helpers.h"
 
@@ -51,6 +54,22 @@ std::string TargetExtension(const std::string& sourcePath, const std::string& fi
     std::string field = firstBytes.substr(0, EXTENSION_FIELD_LENGTH);
     field.append(EXTENSION_FIELD_LENGTH - field.size(), '_');
     return SafeExtension(field);
+}
+
+std::string ReadLeadingBytes(const std::string& path, std::size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(in ? n : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+std::string DerivedTarget(const std::string& sourcePath)
+{
+    const std::string firstBytes =
+        IsEncryptedName(sourcePath) ? ReadLeadingBytes(sourcePath, EXTENSION_FIELD_LENGTH) : std::string();
+    return TargetName(sourcePath, TargetExtension(sourcePath, firstBytes));
 }
 
 } // namespace zeltra

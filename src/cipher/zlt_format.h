@@ -33,4 +33,12 @@ std::string TargetName(const std::string& sourcePath, const std::string& extensi
 // missing bytes are taken as "_").
 std::string TargetExtension(const std::string& sourcePath, const std::string& firstBytes);
 
+// Up to n bytes from the start of a file; fewer when it is shorter, none when
+// it cannot be read.
+std::string ReadLeadingBytes(const std::string& path, std::size_t n);
+
+// The target path derived from a source path: for an encrypted source the
+// extension comes from the file's extension field.
+std::string DerivedTarget(const std::string& sourcePath);
+
 } // namespace zeltra
