@@ -22,12 +22,31 @@ std::string ExtensionField(const std::string& sourcePath)
     return ansi.substr(ansi.size() - EXTENSION_FIELD_LENGTH);
 }
 
+namespace {
+
+// Bytes that FromAnsi turns into a control character: C0, DEL, and the five
+// bytes the code page leaves unassigned, which stand for the C1 controls of
+// the same value.
+bool IsControlByte(unsigned char byte)
+{
+    switch (byte) {
+    case 0x7F:
+    case 0x81:
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D: return true;
+    default: return byte < 0x20;
+    }
+}
+
+} // namespace
+
 std::string SafeExtension(const std::string& extensionField)
 {
     std::string safe = extensionField;
     for (char& c : safe) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\') {
+        if (IsControlByte(static_cast<unsigned char>(c)) || c == '/' || c == '\\') {
             c = '_';
         }
     }
