@@ -9,8 +9,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  xdg-utils desktop-file-utils shared-mime-info
-  hyperfine openssl
+  xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
+  dpkg-dev man-db librsvg2-bin
+  xvfb xdotool imagemagick
+  hyperfine openssl time
 )
 
 missing=()
