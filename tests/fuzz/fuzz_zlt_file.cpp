@@ -235,6 +235,7 @@ Case Prepare(const std::string& bytes)
     const std::string extension = zeltra::TargetExtension(c.source, bytes.substr(0, zeltra::EXTENSION_FIELD_LENGTH));
     FUZZ_CHECK(extension.size() == zeltra::EXTENSION_FIELD_LENGTH);
     c.target = zeltra::TargetName(c.source, extension);
+    FUZZ_CHECK(zeltra::DerivedTarget(c.source) == c.target);
     FUZZ_CHECK(zeltra::FolderOf(c.target, zeltra::PathStyle::Native) ==
                zeltra::FolderOf(c.source, zeltra::PathStyle::Native));
 

@@ -92,9 +92,11 @@ std::vector<std::string> ZltSeeds(const fs::path& work)
     // Another key setting: refused with the default key.
     seeds.push_back(Encrypt(work, "brief.txt", Payload(500), OtherKey()));
 
-    // Broken copies of a real file: too short, check fields that are no
-    // check value, extension fields that would lead out of the folder.
-    const std::string real = Encrypt(work, "brief.txt", Payload(40), key);
+    // Copies of a real file with a broken header: too short, check fields
+    // that are no check value, extension fields that would lead out of the
+    // folder or back to the source. The fuzz target names a file of 52 bytes
+    // brief.zlt, so the extension field "zlt" names the source itself.
+    const std::string real = Encrypt(work, "brief.txt", Payload(39), key);
     const auto withField = [&real](std::size_t offset, const std::string& bytes) {
         return real.substr(0, offset) + bytes + real.substr(offset + bytes.size());
     };
