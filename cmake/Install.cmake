@@ -1,0 +1,77 @@
+# Install rules and the Debian package.
+#
+#   cmake --install build [--prefix /usr]        (DESTDIR is honoured)
+#   scripts/build-deb.sh                          (the .deb, through CPack)
+#
+# Installs the programs, the file type application/x-zeltra for *.zlt, and,
+# with the window, its desktop entry and icons; manual pages for both.
+
+include(GNUInstallDirs)
+
+set(ZELTRA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+set(ZELTRA_DIST_BUILD_DIR ${PROJECT_BINARY_DIR}/dist)
+# 32 x 32 is what the window itself shows; the larger sizes serve menus,
+# docks and file managers, the scalable form everything in between.
+set(ZELTRA_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+install(TARGETS zeltra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The file type is useful to the command-line tool alone too: file managers
+# name .zlt files by it.
+install(FILES ${ZELTRA_DIST_DIR}/zeltra-mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME zeltra.xml)
+
+# Manual pages: the version filled in, compressed as Debian ships them.
+# -n keeps the compressed file free of a time stamp, so that builds repeat.
+function(zeltra_manual_page name)
+  set(page ${ZELTRA_DIST_BUILD_DIR}/man/${name}.1)
+  configure_file(${ZELTRA_DIST_DIR}/man/${name}.1.in ${page} @ONLY)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND gzip -9 -n -c ${page} > ${page}.gz
+    DEPENDS ${page}
+    COMMENT "Manual page ${name}(1)")
+  set(ZELTRA_DIST_OUTPUTS ${ZELTRA_DIST_OUTPUTS} ${page}.gz PARENT_SCOPE)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+set(ZELTRA_DIST_OUTPUTS "")
+zeltra_manual_page(zeltra-cli)
+
+if(TARGET zeltra)
+  install(TARGETS zeltra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# The desktop entry, its icons and the window's manual page belong to a build
+# with the window.
+if(ZELTRA_BUILD_GUI)
+  zeltra_manual_page(zeltra)
+
+  install(FILES ${ZELTRA_DIST_DIR}/zeltra.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  find_program(ZELTRA_RSVG_CONVERT rsvg-convert)
+  if(NOT ZELTRA_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) renders the icons; "
+      "scripts/install-deps.sh installs it.")
+  endif()
+  set(icon_svg ${ZELTRA_DIST_DIR}/icons/zeltra.svg)
+  set(icon_dir ${ZELTRA_DIST_BUILD_DIR}/icons)
+  set(icon_pngs "")
+  foreach(size IN LISTS ZELTRA_ICON_SIZES)
+    list(APPEND icon_pngs ${icon_dir}/${size}x${size}/zeltra.png)
+    install(FILES ${icon_dir}/${size}x${size}/zeltra.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_command(OUTPUT ${icon_pngs}
+    COMMAND ${CMAKE_COMMAND} -E env RSVG_CONVERT=${ZELTRA_RSVG_CONVERT}
+      ${ZELTRA_DIST_DIR}/icons/render-icons.sh ${icon_svg} ${icon_dir} ${ZELTRA_ICON_SIZES}
+    DEPENDS ${icon_svg} ${ZELTRA_DIST_DIR}/icons/render-icons.sh
+    COMMENT "Icons from zeltra.svg")
+  list(APPEND ZELTRA_DIST_OUTPUTS ${icon_pngs})
+  install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+add_custom_target(zeltra_dist ALL DEPENDS ${ZELTRA_DIST_OUTPUTS})
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

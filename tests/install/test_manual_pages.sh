@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The manual pages render without a warning, carry the version that
+# `zeltra-cli --version` shows, and the page of zeltra-cli documents what
+# `zeltra-cli --help` shows: every option with its description, every exit
+# status with its meaning, every word of the usage lines.
+#   test_manual_pages.sh ZELTRA_CLI PAGE...
+set -euo pipefail
+cli=$1
+shift
+. "$(dirname "$0")/lib.sh"
+make_temp_dir
+
+# render PAGE: the page as a reader sees it, on lines long enough that no
+# paragraph of it is broken, with typographic hyphens and minus signs as "-".
+render() {
+  LC_ALL=C.UTF-8 MANWIDTH=2000 MAN_KEEP_FORMATTING= man -E UTF-8 -l "$1" 2>/dev/null \
+    | col -b | sed 's/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g'
+}
+# One line, single blanks: the text independent of where lines break.
+squeeze() { tr -s ' \n\t' '   ' | sed 's/^ //; s/ $//'; }
+
+version=$("$cli" --version | sed -n 's/^zeltra-cli //p')
+[ -n "$version" ] || fail "zeltra-cli --version nennt keine Version"
+cli_page=""
+for page in "$@"; do
+  warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "$(basename "$page") rendert mit Warnungen: $warnings"
+  if ! render "$page" | head -1 | grep -q .; then
+    fail "$(basename "$page") ergibt keinen Text"
+  fi
+  if ! grep -q "^\.TH .*\"Zeltra $version\"" "$page"; then
+    fail "$(basename "$page") nennt nicht die Version $version: $(grep '^\.TH' "$page")"
+  fi
+  case "$(basename "$page")" in
+    zeltra-cli.1) cli_page=$page ;;
+  esac
+done
+
+if [ -z "$cli_page" ]; then
+  fail "keine Handbuchseite zeltra-cli.1 unter: $*"
+  finish
+fi
+
+help=$("$cli" --help)
+rendered=$(render "$cli_page" | squeeze)
+
+# The help's option table: an entry starts with "  --option", its description
+# continues on deeper-indented lines; the table ends at the next heading.
+options=$(echo "$help" | awk '
+  /^Optionen:/ { inside = 1; next }
+  inside && /^[^ ]/ { inside = 0 }
+  inside && /^  --/ { if (entry) print entry; entry = $0; next }
+  inside && /^   / { entry = entry " " $0; next }
+  END { if (entry) print entry }')
+[ -n "$options" ] || fail "keine Optionen in zeltra-cli --help gefunden"
+while read -r option argument description; do
+  # An option without argument: the description starts in the second field.
+  case "$argument" in
+    [A-Z]*) ;;
+    *) description="$argument $description"; argument="" ;;
+  esac
+  heading=$(echo "$option $argument" | squeeze)
+  description=$(echo "$description" | squeeze)
+  case "$rendered" in
+    *"$heading $description"*) ;;
+    *) fail "Handbuchseite beschreibt »$heading« nicht wie --help: »$description«" ;;
+  esac
+done <<< "$options"
+
+# The exit statuses: "  N    meaning", continued on deeper-indented lines.
+statuses=$(echo "$help" | awk '
+  /^Rückgabewerte:/ { inside = 1; next }
+  inside && /^[^ ]/ { inside = 0 }
+  inside && /^  [0-9]/ { if (entry) print entry; entry = $0; next }
+  inside && /^   / { entry = entry " " $0; next }
+  END { if (entry) print entry }')
+[ -n "$statuses" ] || fail "keine Rückgabewerte in zeltra-cli --help gefunden"
+while read -r status meaning; do
+  meaning=$(echo "$meaning" | squeeze)
+  case "$rendered" in
+    *" $status $meaning"*) ;;
+    *) fail "Handbuchseite nennt Rückgabewert $status nicht als »$meaning«" ;;
+  esac
+done <<< "$statuses"
+
+# Every usage line of the help appears in the page's synopsis.
+while read -r usage; do
+  usage=$(echo "$usage" | squeeze)
+  for word in $usage; do
+    case "$rendered" in
+      *"$word"*) ;;
+      *) fail "Aufruf aus --help nicht in der Handbuchseite: »$word«" ;;
+    esac
+  done
+done < <(echo "$help" | sed -n '/^Aufruf:/,/^$/p' | sed '1d;/^$/d')
+
+finish
