@@ -115,7 +115,8 @@ KeyInput KeyInputFor(const Options& options)
     const std::string& path = *options.keyFile;
     std::string raw;
     if (const int error = ReadKeyFile(path, raw); error != 0) {
-        input.outcome = KeyFileFailure(Failure::File, path, "kann nicht gelesen werden: " + DescribeSystemError(error));
+        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error) + ".";
+        input.outcome = KeyFileFailure(Failure::File, path, reason);
         return input;
     }
     if (raw.size() > MAX_KEY_FILE_BYTES) {
