@@ -40,10 +40,10 @@ constexpr const char* WRONG_KEY = "Walzenstellung oder Schlüssel sind falsch\n"
 // Running the program
 
 struct RunOptions {
-    std::string cwd;                      // working folder of the program
-    std::optional<std::string> input;     // standard input; /dev/null when empty
-    std::string stdoutPath;               // where standard output goes; captured when empty
-    bool stderrIsTerminal = false;        // standard error on a pseudo-terminal
+    std::string cwd;                  // working folder of the program
+    std::optional<std::string> input; // standard input; /dev/null when empty
+    std::string stdoutPath;           // where standard output goes; captured when empty
+    bool stderrIsTerminal = false;    // standard error on a pseudo-terminal
 };
 
 struct RunResult {
@@ -253,8 +253,7 @@ std::ostream& operator<<(std::ostream& os, const Case& c)
     return os << c.name;
 }
 
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info)
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
@@ -356,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct KeyFileCase {
     const char* name;
-    std::string fileText;   // UTF-8 as a user writes it
+    std::string fileText;    // UTF-8 as a user writes it
     std::string keyTextAnsi; // the key text it stands for
 };
 
@@ -376,26 +375,25 @@ TEST_P(CliKeyFile, KeyTextComesFromTheFileOrStandardInput)
         if (fromStdin) {
             options.input = c.fileText;
         }
-        const RunResult result =
-            RunCli({"--kennwort-datei", fromStdin ? "-" : "schluessel.txt", "brief.txt"}, options);
+        const RunResult result = RunCli({"--kennwort-datei", fromStdin ? "-" : "schluessel.txt", "brief.txt"}, options);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(ReadFile(dir / "brief.zlt") == ExpectedZlt("brief.txt", plain, key));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cli, CliKeyFile,
-    testing::Values(KeyFileCase{"Plain", "geheim", "geheim"}, KeyFileCase{"OneNewlineDropped", "geheim\n", "geheim"},
-                    KeyFileCase{"WindowsLineEndDropped", "geheim\r\n", "geheim"},
-                    KeyFileCase{"OnlyOneNewlineDropped", "geheim\n\n", "geheim\n"},
-                    KeyFileCase{"InnerLinesKept", "zwei\nZeilen\n", "zwei\nZeilen"},
-                    KeyFileCase{"Empty", "", ""},
-                    KeyFileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFgeheim\n", "geheim"},
-                    KeyFileCase{"ConvertedToTheCodePage", "Schlüssel €\n", "Schl\xFCssel \x80"},
-                    KeyFileCase{"OutsideTheCodePage", "汉字", "??"},
-                    KeyFileCase{"LongestKeyText", std::string(zeltra::MAX_KEY_TEXT_LENGTH, 'k'),
-                                std::string(zeltra::MAX_KEY_TEXT_LENGTH, 'k')}),
-    CaseName<KeyFileCase>);
+INSTANTIATE_TEST_SUITE_P(Cli, CliKeyFile,
+                         testing::Values(KeyFileCase{"Plain", "geheim", "geheim"},
+                                         KeyFileCase{"OneNewlineDropped", "geheim\n", "geheim"},
+                                         KeyFileCase{"WindowsLineEndDropped", "geheim\r\n", "geheim"},
+                                         KeyFileCase{"OnlyOneNewlineDropped", "geheim\n\n", "geheim\n"},
+                                         KeyFileCase{"InnerLinesKept", "zwei\nZeilen\n", "zwei\nZeilen"},
+                                         KeyFileCase{"Empty", "", ""},
+                                         KeyFileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFgeheim\n", "geheim"},
+                                         KeyFileCase{"ConvertedToTheCodePage", "Schlüssel €\n", "Schl\xFCssel \x80"},
+                                         KeyFileCase{"OutsideTheCodePage", "汉字", "??"},
+                                         KeyFileCase{"LongestKeyText", std::string(zeltra::MAX_KEY_TEXT_LENGTH, 'k'),
+                                                     std::string(zeltra::MAX_KEY_TEXT_LENGTH, 'k')}),
+                         CaseName<KeyFileCase>);
 
 TEST(CliKeyFile, DecryptionNeedsTheSameKeyText)
 {
@@ -434,8 +432,7 @@ TEST_P(CliWrongKey, RefusedAndExistingTargetUntouched)
     TempDir dir;
     WriteFile(dir / "brief.txt", "geheimer Inhalt");
     WriteFile(dir / "schluessel.txt", "Kennwort");
-    ASSERT_EQ(RunCli({"--walze", "ZELTRA", "--nummer", "123456", "--tiefe", "32", "brief.txt"}, InFolder(dir))
-                  .status,
+    ASSERT_EQ(RunCli({"--walze", "ZELTRA", "--nummer", "123456", "--tiefe", "32", "brief.txt"}, InFolder(dir)).status,
               0);
     WriteFile(dir / "brief.txt", "schon da");
     const std::string before = dir.listing();
@@ -453,8 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongKeyCase{"OtherLetter", {"--walze", "ZELTRB", "--nummer", "123456", "--tiefe", "32"}},
                     WrongKeyCase{"OtherDigit", {"--walze", "ZELTRA", "--nummer", "123457", "--tiefe", "32"}},
                     WrongKeyCase{"OtherDepth", {"--walze", "ZELTRA", "--nummer", "123456", "--tiefe", "64"}},
-                    WrongKeyCase{"KeyFile", {"--walze", "ZELTRA", "--nummer", "123456", "--kennwort-datei",
-                                             "schluessel.txt"}}),
+                    WrongKeyCase{"KeyFile",
+                                 {"--walze", "ZELTRA", "--nummer", "123456", "--kennwort-datei", "schluessel.txt"}}),
     CaseName<WrongKeyCase>);
 
 // ---------------------------------------------------------------------------
@@ -484,24 +481,23 @@ TEST_P(CliUsage, RefusedWithStatus2AndNothingWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliUsage,
-    testing::Values(
-        UsageCase{"NoSource", {}, "Keine Quelldatei"},
-        UsageCase{"FiveLetters", {"--walze", "RAVOL", "brief.txt"}, "genau sechs Zeichen"},
-        UsageCase{"SevenLetters", {"--walze", "RAVOLKS", "brief.txt"}, "genau sechs Zeichen"},
-        UsageCase{"SevenLettersWithUmlauts", {"--walze", "ÄÖÜäöüß", "brief.txt"}, "genau sechs Zeichen"},
-        UsageCase{"FiveDigits", {"--nummer", "12345", "brief.txt"}, "genau sechs Zeichen"},
-        UsageCase{"LettersNotUtf8", {"--walze", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"}, "UTF-8"},
-        UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--tiefe"},
-        UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--tiefe"},
-        UsageCase{"OptionWithoutValue", {"brief.txt", "--walze"}, "--walze braucht einen Wert"},
-        UsageCase{"UnknownOption", {"--schluessel", "brief.txt"}, "--schluessel"},
-        UsageCase{"UnknownShortOption", {"-k", "brief.txt"}, "-k"},
-        UsageCase{"ThreeFiles", {"brief.txt", "a.zlt", "b.zlt"}, "Zu viele Dateien"},
-        UsageCase{"EmptySourceName", {""}, "leerer Dateiname"},
-        UsageCase{"KeyTextWithFile", {"--kennwort", "brief.txt"}, "--kennwort"},
-        UsageCase{"KeyTextWithKeyFile", {"--kennwort", "--kennwort-datei", "lang.txt"}, "--kennwort-datei"},
-        UsageCase{"KeyTextTooLong", {"--kennwort-datei", "lang.txt", "brief.txt"}, "zu lang"},
-        UsageCase{"KeyFileHuge", {"--kennwort-datei", "riesig.txt", "brief.txt"}, "zu lang"}),
+    testing::Values(UsageCase{"NoSource", {}, "Keine Quelldatei"},
+                    UsageCase{"FiveLetters", {"--walze", "RAVOL", "brief.txt"}, "genau sechs Zeichen"},
+                    UsageCase{"SevenLetters", {"--walze", "RAVOLKS", "brief.txt"}, "genau sechs Zeichen"},
+                    UsageCase{"SevenLettersWithUmlauts", {"--walze", "ÄÖÜäöüß", "brief.txt"}, "genau sechs Zeichen"},
+                    UsageCase{"FiveDigits", {"--nummer", "12345", "brief.txt"}, "genau sechs Zeichen"},
+                    UsageCase{"LettersNotUtf8", {"--walze", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"}, "UTF-8"},
+                    UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--tiefe"},
+                    UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--tiefe"},
+                    UsageCase{"OptionWithoutValue", {"brief.txt", "--walze"}, "--walze braucht einen Wert"},
+                    UsageCase{"UnknownOption", {"--schluessel", "brief.txt"}, "--schluessel"},
+                    UsageCase{"UnknownShortOption", {"-k", "brief.txt"}, "-k"},
+                    UsageCase{"ThreeFiles", {"brief.txt", "a.zlt", "b.zlt"}, "Zu viele Dateien"},
+                    UsageCase{"EmptySourceName", {""}, "leerer Dateiname"},
+                    UsageCase{"KeyTextWithFile", {"--kennwort", "brief.txt"}, "--kennwort"},
+                    UsageCase{"KeyTextWithKeyFile", {"--kennwort", "--kennwort-datei", "lang.txt"}, "--kennwort-datei"},
+                    UsageCase{"KeyTextTooLong", {"--kennwort-datei", "lang.txt", "brief.txt"}, "zu lang"},
+                    UsageCase{"KeyFileHuge", {"--kennwort-datei", "riesig.txt", "brief.txt"}, "zu lang"}),
     CaseName<UsageCase>);
 
 TEST(CliHelp, HelpAndVersionGoToStandardOutput)

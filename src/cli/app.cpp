@@ -96,14 +96,10 @@ Outcome Transform(const Options& options)
 Outcome Run(const Options& options)
 {
     switch (options.action) {
-    case Action::Help:
-        return PrintToStdout(UsageText());
-    case Action::Version:
-        return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
-    case Action::PrintKeyText:
-        return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
-    case Action::Transform:
-        return Transform(options);
+    case Action::Help: return PrintToStdout(UsageText());
+    case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
+    case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
+    case Action::Transform: return Transform(options);
     }
     return {};
 }

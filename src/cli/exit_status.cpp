@@ -5,16 +5,11 @@ namespace zeltra::cli {
 int ExitStatus(Failure failure, int signal)
 {
     switch (failure) {
-    case Failure::None:
-        return 0;
-    case Failure::WrongKey:
-        return 1;
-    case Failure::Usage:
-        return 2;
-    case Failure::File:
-        return 3;
-    case Failure::Interrupted:
-        return 128 + signal;
+    case Failure::None: return 0;
+    case Failure::WrongKey: return 1;
+    case Failure::Usage: return 2;
+    case Failure::File: return 3;
+    case Failure::Interrupted: return 128 + signal;
     }
     return 3;
 }
@@ -22,13 +17,10 @@ int ExitStatus(Failure failure, int signal)
 Failure FailureOf(TransformError error)
 {
     switch (error) {
-    case TransformError::None:
-        return Failure::None;
-    case TransformError::WrongKey:
-        return Failure::WrongKey;
+    case TransformError::None: return Failure::None;
+    case TransformError::WrongKey: return Failure::WrongKey;
     case TransformError::MissingRotorLetter:
-    case TransformError::KeyTextTooLong:
-        return Failure::Usage;
+    case TransformError::KeyTextTooLong: return Failure::Usage;
     case TransformError::SourceMissing:
     case TransformError::SourceNotRegular:
     case TransformError::SourceUnreadable:
@@ -36,10 +28,8 @@ Failure FailureOf(TransformError error)
     case TransformError::SameFile:
     case TransformError::TargetNotWritable:
     case TransformError::WriteFailed:
-    case TransformError::CommitFailed:
-        return Failure::File;
-    case TransformError::Interrupted:
-        return Failure::Interrupted;
+    case TransformError::CommitFailed: return Failure::File;
+    case TransformError::Interrupted: return Failure::Interrupted;
     }
     return Failure::File;
 }

@@ -10,7 +10,10 @@ volatile std::sig_atomic_t caughtSignal = 0;
 struct sigaction previousInt;
 struct sigaction previousTerm;
 
-extern "C" void RememberSignal(int signal) { caughtSignal = signal; }
+extern "C" void RememberSignal(int signal)
+{
+    caughtSignal = signal;
+}
 
 void Install(int signal, struct sigaction& previous)
 {
@@ -44,6 +47,9 @@ InterruptGuard::~InterruptGuard()
     sigaction(SIGTERM, &previousTerm, nullptr);
 }
 
-int InterruptGuard::caught() const { return caughtSignal; }
+int InterruptGuard::caught() const
+{
+    return caughtSignal;
+}
 
 } // namespace zeltra::cli

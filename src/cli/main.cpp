@@ -2,4 +2,7 @@
 // line.
 #include "app.h"
 
-int main(int argc, char* argv[]) { return zeltra::cli::RunCli(argc, argv); }
+int main(int argc, char* argv[])
+{
+    return zeltra::cli::RunCli(argc, argv);
+}

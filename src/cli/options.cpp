@@ -24,7 +24,10 @@ const option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-ParseResult Error(std::string message) { return {std::nullopt, std::move(message)}; }
+ParseResult Error(std::string message)
+{
+    return {std::nullopt, std::move(message)};
+}
 
 // Letters and digits are entered six at a time, as in the window's fields.
 std::string CheckSixCharacters(const std::string& option, const std::string& value)
@@ -63,12 +66,8 @@ std::string OffendingOption(char* argv[], int index)
 std::string ApplyOption(int id, const std::string& value, Options& options)
 {
     switch (id) {
-    case OPT_WALZE:
-        options.walze = value;
-        return CheckSixCharacters("--walze", value);
-    case OPT_NUMMER:
-        options.nummer = value;
-        return CheckSixCharacters("--nummer", value);
+    case OPT_WALZE: options.walze = value; return CheckSixCharacters("--walze", value);
+    case OPT_NUMMER: options.nummer = value; return CheckSixCharacters("--nummer", value);
     case OPT_TIEFE: {
         const auto depth = ParseDepth(value);
         if (!depth) {
@@ -77,14 +76,9 @@ std::string ApplyOption(int id, const std::string& value, Options& options)
         options.tiefe = *depth;
         return {};
     }
-    case OPT_KENNWORT_DATEI:
-        options.keyFile = value;
-        return {};
-    case OPT_KENNWORT:
-        options.action = Action::PrintKeyText;
-        return {};
-    default:
-        return {};
+    case OPT_KENNWORT_DATEI: options.keyFile = value; return {};
+    case OPT_KENNWORT: options.action = Action::PrintKeyText; return {};
+    default: return {};
     }
 }
 

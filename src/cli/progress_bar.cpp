@@ -9,13 +9,19 @@ namespace {
 
 constexpr int BAR_WIDTH = 40;
 
-std::uint64_t Mebibytes(std::uint64_t bytes) { return bytes >> 20; }
+std::uint64_t Mebibytes(std::uint64_t bytes)
+{
+    return bytes >> 20;
+}
 
 } // namespace
 
 ProgressBar::ProgressBar(std::FILE* stream) : stream_(stream), terminal_(isatty(fileno(stream)) != 0) {}
 
-ProgressBar::~ProgressBar() { Clear(); }
+ProgressBar::~ProgressBar()
+{
+    Clear();
+}
 
 void ProgressBar::Update(std::uint64_t done, std::uint64_t total)
 {

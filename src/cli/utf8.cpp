@@ -40,7 +40,10 @@ bool SecondByteFits(unsigned char lead, unsigned char second)
     return second >= low && second <= high;
 }
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 
 } // namespace
 
