@@ -1,0 +1,44 @@
+#include "checked_file_dialog.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace zeltra {
+
+CheckedFileDialog::CheckedFileDialog(QWidget* owner, bool pathMustExist, qsizetype maxPathLength)
+    : QFileDialog(owner), pathMustExist_(pathMustExist), maxPathLength_(maxPathLength)
+{
+    // Qt's own widgets, on every desktop: the checks above and the flag
+    // mapping rely on their behaviour.
+    setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void CheckedFileDialog::accept()
+{
+    const QString path = selectedFiles().value(0);
+    // A folder is entered rather than chosen; Qt's dialog does that itself.
+    if (path.isEmpty() || QFileInfo(path).isDir() || Acceptable(path)) {
+        QFileDialog::accept();
+    }
+}
+
+bool CheckedFileDialog::Acceptable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (pathMustExist_ && !QFileInfo(info.absolutePath()).isDir()) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1\nDer Ordner existiert nicht.\nBitte prüfen Sie den Pfad.")
+                                 .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return false;
+    }
+    if (QDir::toNativeSeparators(path).size() > maxPathLength_) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1\nDer Pfad ist zu lang: erlaubt sind höchstens %2 Zeichen.")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(maxPathLength_));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zeltra

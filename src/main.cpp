@@ -1,0 +1,56 @@
+// zeltra: the window program. Creates the application and the main window
+// with the platform's message boxes, file dialogs, shell and clock.
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+
+#include "qt_clock.h"
+#include "qt_message_boxes.h"
+#include "qt_shell.h"
+#include "qt_system_file_dialog.h"
+#include "zeltra.h"
+
+namespace {
+
+// The command line after the program's name, before QApplication removes
+// the options it reads itself (-style, -platform, ...).
+QStringList ProgramArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+// German captions for Qt's own buttons and dialogs.
+void InstallGermanTranslation(QApplication& app, QTranslator& translator)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&translator);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList arguments = ProgramArguments(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zeltra"));
+    QTranslator translator;
+    InstallGermanTranslation(app, translator);
+
+    zeltra::QtMessageBoxes messages;
+    zeltra::QtSystemFileDialog fileDialogs;
+    zeltra::QtShell shell;
+    zeltra::QtClock clock;
+    zeltra::Zeltra window(zeltra::Platform{messages, fileDialogs, shell, clock}, arguments);
+    window.show();
+    return QApplication::exec();
+}

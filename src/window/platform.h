@@ -1,0 +1,19 @@
+#pragma once
+
+#include "clock.h"
+#include "message_boxes.h"
+#include "shell.h"
+#include "system_file_dialog.h"
+
+namespace zeltra {
+
+// Everything the window asks of the platform. The window keeps the
+// references; whoever creates the window keeps the objects alive longer.
+struct Platform {
+    MessageBoxes& messages;
+    SystemFileDialog& fileDialogs;
+    Shell& shell;
+    Clock& clock;
+};
+
+} // namespace zeltra

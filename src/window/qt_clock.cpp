@@ -1,0 +1,12 @@
+#include "qt_clock.h"
+
+#include <QTime>
+
+namespace zeltra {
+
+int QtClock::SecondsOfDay() const
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000;
+}
+
+} // namespace zeltra

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "clock.h"
+
+namespace zeltra {
+
+// The system clock's local time.
+class QtClock final : public Clock {
+public:
+    int SecondsOfDay() const override;
+};
+
+} // namespace zeltra

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <cstdint>
+
+#include "keystream.h"
+#include "platform.h"
+#include "zeltra_form.h"
+
+namespace zeltra {
+
+// The program's one window. Its controls hold the whole state: the key
+// setting in the rotor boxes and Kennwort, the key depth in the options, the
+// source and target paths, the three check boxes. Handlers read the fields
+// when they need them and keep no copies.
+//
+// Setting the text of Walze or Nummer from code runs its change handler at
+// once, inside the assignment (QLineEdit::textChanged is emitted
+// synchronously); the cascades of the key entry rest on that.
+class Zeltra : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // arguments: the program's command line after its name, taken before Qt
+    // removed its own options.
+    Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent = nullptr);
+
+    // The key setting as the fields hold it now, in the single-byte code page.
+    KeySetting ReadKeySetting() const;
+
+public slots:
+    void Walze_Change();
+    void Nummer_Change();
+    void Anzeigen_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void GeneratorZlt_Click();
+    void Generator_Click();
+    void WalzenKode_Click();
+    void DateiOeffnen_Click();
+    void DateiSpeichern_Click();
+    void Beenden_Click();
+
+private:
+    // Seed modes of the key text generator.
+    enum class SeedMode : std::int16_t { Zeit = 1, Walze = 2 };
+
+    void Connect();
+    void Form_Load();
+    QString JoinedRotorLetters() const;
+    void KennwortGenerator(SeedMode mode);
+    int KeyDepth() const;
+    void SetMasked(bool masked);
+
+    ZeltraForm form_;
+    Platform platform_;
+    QStringList arguments_;
+};
+
+} // namespace zeltra

@@ -1,0 +1,313 @@
+#include "zeltra_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "password_character_style.h"
+#include "zeltra_icon.h"
+
+namespace zeltra {
+
+namespace {
+
+// Positions and sizes are designed in twips; 15 twips make one pixel at 96
+// dots per inch, and Qt scales pixels on finer screens.
+struct Twips {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+constexpr int TWIPS_PER_PIXEL = 15;
+
+QRect Pixels(const Twips& t)
+{
+    return QRect(t.left / TWIPS_PER_PIXEL, t.top / TWIPS_PER_PIXEL, t.width / TWIPS_PER_PIXEL,
+                 t.height / TWIPS_PER_PIXEL);
+}
+
+const QColor RED(64, 0, 0);
+const QColor YELLOW(255, 255, 0);
+
+// "MS Sans Serif" where it exists, else the nearest face at hand: the faces
+// that share its metrics, then the desktop's sans serif.
+QString FormFamily()
+{
+    static const QString family = [] {
+        for (const char* candidate : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial"}) {
+            if (QFontDatabase::hasFamily(QString::fromLatin1(candidate))) {
+                return QString::fromLatin1(candidate);
+            }
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont FormFont(qreal points, bool bold = false, bool italic = false)
+{
+    QFont font(FormFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+constexpr qreal DEFAULT_POINTS = 8.25;
+constexpr qreal LABEL_POINTS = 9.75;
+constexpr qreal TITLE_POINTS = 18.0;
+
+template <typename Control> Control* Make(QWidget* area, const char* name, const Twips& place)
+{
+    auto* control = new Control(area);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(Pixels(place));
+    return control;
+}
+
+QLineEdit* TextBox(QWidget* area, const char* name, const QString& text, const Twips& place)
+{
+    auto* box = Make<QLineEdit>(area, name, place);
+    box->setText(text);
+    return box;
+}
+
+// A rotor box: one character, locked against the user, bold.
+QLineEdit* RotorBox(QWidget* area, const char* name, const QString& text, const Twips& place,
+                    PasswordCharacterStyle* mask)
+{
+    auto* box = Make<QLineEdit>(area, name, place);
+    box->setStyle(mask);
+    box->setMaxLength(1);
+    box->setReadOnly(true);
+    box->setFont(FormFont(DEFAULT_POINTS, true));
+    box->setText(text);
+    return box;
+}
+
+QPushButton* Button(QWidget* area, const char* name, const QString& caption, const Twips& place)
+{
+    auto* button = Make<QPushButton>(area, name, place);
+    button->setText(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A check box without caption on the red background.
+QCheckBox* CheckBox(QWidget* area, const char* name, bool checked, const Twips& place)
+{
+    auto* box = Make<QCheckBox>(area, name, place);
+    box->setChecked(checked);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, RED);
+    box->setPalette(palette);
+    box->setBackgroundRole(QPalette::Window);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+// A label in yellow on the window's background.
+QLabel* Label(QWidget* area, const char* name, const QString& caption, const Twips& place, const QFont& font)
+{
+    auto* label = Make<QLabel>(area, name, place);
+    label->setText(caption);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, YELLOW);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+void ZeltraForm::Setup(QMainWindow& window, const QString& versionText)
+{
+    SetupWindow(window);
+    SetupMenu(window);
+    QWidget* area = window.centralWidget();
+    dashStyle = new PasswordCharacterStyle(QLatin1Char('-'), &window);
+    starStyle = new PasswordCharacterStyle(QLatin1Char('*'), &window);
+    SetupEntryFields(area);
+    SetupButtons(area);
+    SetupCheckBoxes(area);
+    SetupDepthOptions(area);
+    SetupRotorBoxes(area);
+    SetupLabels(area, versionText);
+    SetupAccessibleNames();
+    SetupTabOrder();
+    Stack();
+    window.resize(CLIENT_WIDTH, CLIENT_HEIGHT + window.menuBar()->sizeHint().height());
+}
+
+void ZeltraForm::SetupWindow(QMainWindow& window)
+{
+    window.setObjectName(QStringLiteral("Zeltra"));
+    window.setWindowTitle(QStringLiteral("Zeltra"));
+    window.setWindowIcon(ZeltraIcon());
+    window.setFont(FormFont(DEFAULT_POINTS));
+    auto* area = new QWidget(&window);
+    area->setObjectName(QStringLiteral("ClientArea"));
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, RED);
+    area->setPalette(palette);
+    area->setAutoFillBackground(true);
+    window.setCentralWidget(area);
+}
+
+void ZeltraForm::SetupMenu(QMainWindow& window)
+{
+    Datei = window.menuBar()->addMenu(QStringLiteral("Datei"));
+    Datei->setObjectName(QStringLiteral("Datei"));
+    DateiOeffnen = Datei->addAction(QStringLiteral("Quelldatei"));
+    DateiOeffnen->setObjectName(QStringLiteral("DateiOeffnen"));
+    DateiSpeichern = Datei->addAction(QStringLiteral("Zieldatei"));
+    DateiSpeichern->setObjectName(QStringLiteral("DateiSpeichern"));
+    Beenden = Datei->addAction(QStringLiteral("Beenden"));
+    Beenden->setObjectName(QStringLiteral("Beenden"));
+}
+
+void ZeltraForm::SetupEntryFields(QWidget* area)
+{
+    Nummer = TextBox(area, "Nummer", QStringLiteral("000000"), {3000, 1080, 1335, 285});
+    Nummer->setMaxLength(6);
+    Nummer->setStyle(starStyle);
+    Walze = TextBox(area, "Walze", QStringLiteral("RAVOLK"), {3000, 1440, 1335, 285});
+    Walze->setMaxLength(6);
+    Walze->setStyle(starStyle);
+    // No limit of its own: a QLineEdit holds at most 32767 characters, the
+    // longest key text the format defines.
+    Kennwort = TextBox(area, "Kennwort", QString(), {240, 2160, 6615, 285});
+    QuellDatei = TextBox(area, "QuellDatei", QString(), {240, 3960, 6615, 285});
+    ZielDatei = TextBox(area, "ZielDatei", QString(), {240, 4320, 6615, 285});
+}
+
+void ZeltraForm::SetupButtons(QWidget* area)
+{
+    Beenden2 = Button(area, "Beenden2", QStringLiteral("Ausschalten"), {5040, 240, 1815, 375});
+    WalzenKode = Button(area, "WalzenKode", QStringLiteral("Neue Walzenstellung"), {5040, 720, 1815, 375});
+    GeneratorZlt = Button(area, "GeneratorZlt", QStringLiteral("Generator Walze"), {5040, 1200, 1815, 375});
+    Generator = Button(area, "Generator", QStringLiteral("Generator Zeit"), {5040, 1680, 1815, 375});
+    Start = Button(area, "Start", QStringLiteral("Verschlüsselung Starten"), {240, 3480, 2655, 375});
+    Start->setFont(FormFont(DEFAULT_POINTS, true));
+    Loeschen = Button(area, "Loeschen", QStringLiteral("Zieldatei löschen"), {5400, 3480, 1455, 375});
+}
+
+void ZeltraForm::SetupCheckBoxes(QWidget* area)
+{
+    Anzeigen = CheckBox(area, "Anzeigen", false, {5040, 2880, 255, 255});
+    Starten = CheckBox(area, "Starten", true, {5040, 3240, 255, 255});
+    DateiLoeschen = CheckBox(area, "DateiLoeschen", false, {5040, 3600, 255, 255});
+}
+
+// The four options lie on the window, not in the frame, and form its one
+// group of exclusive options.
+void ZeltraForm::SetupDepthOptions(QWidget* area)
+{
+    Schluesseltiefe = Make<QGroupBox>(area, "Schluesseltiefe", {240, 2520, 2655, 855});
+    Schluesseltiefe->setTitle(QStringLiteral("Schlüsseltiefe"));
+    QPalette palette = Schluesseltiefe->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Active, QPalette::Window));
+    Schluesseltiefe->setPalette(palette);
+    Schluesseltiefe->setAutoFillBackground(true);
+
+    const char* const names[] = {"Option1", "Option2", "Option3", "Option4"};
+    const char* const captions[] = {"16", "32", "64", "128"};
+    const int lefts[] = {360, 960, 1560, 2160};
+    for (std::size_t i = 0; i < Option.size(); ++i) {
+        Option[i] = Make<QRadioButton>(area, names[i], {lefts[i], 2760, 615, 495});
+        Option[i]->setText(QString::fromLatin1(captions[i]));
+    }
+    Option[2]->setChecked(true);
+}
+
+void ZeltraForm::SetupRotorBoxes(QWidget* area)
+{
+    const char* const letterNames[] = {"Walze1", "Walze2", "Walze3", "Walze4", "Walze5", "Walze6"};
+    const char* const digitNames[] = {"WalzeNr1", "WalzeNr2", "WalzeNr3", "WalzeNr4", "WalzeNr5", "WalzeNr6"};
+    const QString letters = QStringLiteral("RAVOLK");
+    for (std::size_t i = 0; i < Walzen.size(); ++i) {
+        const int left = 2280 + 360 * static_cast<int>(i);
+        Walzen[i] =
+            RotorBox(area, letterNames[i], letters.mid(static_cast<qsizetype>(i), 1), {left, 600, 255, 285}, dashStyle);
+        WalzenNr[i] = RotorBox(area, digitNames[i], QStringLiteral("0"), {left, 240, 255, 285}, dashStyle);
+    }
+}
+
+void ZeltraForm::SetupLabels(QWidget* area, const QString& versionText)
+{
+    const QFont labelFont = FormFont(LABEL_POINTS);
+    Label4 =
+        Label(area, "Label4", QStringLiteral("Zeltra I"), {120, 120, 1935, 615}, FormFont(TITLE_POINTS, true, true));
+    Label5 = Label(area, "Label5", versionText, {4440, 4680, 2415, 255}, area->font());
+    Label5->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label8 = Label(area, "Label8", QStringLiteral("Eingabe der Walzenstellung"), {240, 1440, 2775, 255}, labelFont);
+    Label6 = Label(area, "Label6", QStringLiteral("Eingabe der Walzennummern"), {240, 1080, 2775, 255}, labelFont);
+    Label9[0] = Label(area, "Label9(0)", QStringLiteral("Programm starten"), {3000, 3240, 1695, 255}, labelFont);
+    Label10 = Label(area, "Label10", QStringLiteral("Schlüssel"), {240, 1800, 2775, 255}, labelFont);
+    Label1 = Label(area, "Label1", QStringLiteral("Eingaben verbergen"), {3000, 2880, 1935, 255}, labelFont);
+    Label1->setAutoFillBackground(true);
+    Label9[1] = Label(area, "Label9(1)", QStringLiteral("Zieldatei auto löschen"), {3000, 3600, 2175, 255}, labelFont);
+    Label6->setBuddy(Nummer);
+    Label8->setBuddy(Walze);
+    Label10->setBuddy(Kennwort);
+}
+
+// Screen readers name a control by its accessible name; the check boxes have
+// no caption, and the rotor boxes no label of their own.
+void ZeltraForm::SetupAccessibleNames()
+{
+    Nummer->setAccessibleName(Label6->text());
+    Walze->setAccessibleName(Label8->text());
+    Kennwort->setAccessibleName(Label10->text());
+    QuellDatei->setAccessibleName(QStringLiteral("Quelldatei"));
+    ZielDatei->setAccessibleName(QStringLiteral("Zieldatei"));
+    Anzeigen->setAccessibleName(Label1->text());
+    Starten->setAccessibleName(Label9[0]->text());
+    DateiLoeschen->setAccessibleName(Label9[1]->text());
+    for (std::size_t i = 0; i < Walzen.size(); ++i) {
+        const QString number = QString::number(i + 1);
+        Walzen[i]->setAccessibleName(QStringLiteral("Walze ") + number);
+        WalzenNr[i]->setAccessibleName(QStringLiteral("Walzennummer ") + number);
+    }
+}
+
+QList<QWidget*> ZeltraForm::TabOrder() const
+{
+    return {Nummer,      Walze,       Kennwort,    QuellDatei,  ZielDatei,   Beenden2,     WalzenKode, GeneratorZlt,
+            Generator,   Anzeigen,    Starten,     Option[0],   Option[1],   Option[2],    Option[3],  Start,
+            Loeschen,    Walzen[2],   Walzen[3],   Walzen[4],   Walzen[5],   Walzen[0],    Walzen[1],  WalzenNr[0],
+            WalzenNr[1], WalzenNr[2], WalzenNr[3], WalzenNr[4], WalzenNr[5], DateiLoeschen};
+}
+
+void ZeltraForm::SetupTabOrder()
+{
+    const QList<QWidget*> order = TabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+// Labels are drawn on the window's surface beneath every control, as in the
+// design, so a label that reaches under a check box never hides it; the frame
+// lies beneath the options it encloses.
+void ZeltraForm::Stack()
+{
+    for (QLabel* label : {Label4, Label5, Label8, Label6, Label9[0], Label9[1], Label10, Label1}) {
+        label->lower();
+    }
+    Schluesseltiefe->lower();
+}
+
+} // namespace zeltra
