@@ -32,10 +32,16 @@ zeltra=$1 output=$2
 "$zeltra" brief.txt &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zeltra$' | head -n 1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zeltra$' | head -n 1 || true)
+if [ -z "$window" ]; then
+  echo "Das Fenster Zeltra erschien nicht." >&2
+  exit 1
+fi
 # The first paint follows the map; give it time to land.
 sleep 1
-import -window "$window" "$output"
+# import without a window would wait for a mouse click; it has one, and a
+# time limit all the same.
+timeout 30 import -window "$window" "$output"
 SHOOT
 
 (cd "$work" && env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \
