@@ -113,6 +113,23 @@ std::string DrainTerminal(int master)
     }
 }
 
+// Waits for a child; one that hangs is killed, so that the test fails with
+// status 1000 + SIGKILL instead of blocking the whole run.
+int WaitWithDeadline(pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int waitStatus = 0;
+    while (waitpid(pid, &waitStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &waitStatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return waitStatus;
+}
+
 // A started program whose output goes to files of its own capture folder.
 class Child {
 public:
@@ -165,8 +182,7 @@ public:
         if (master_ >= 0) {
             result.err = DrainTerminal(master_);
         }
-        int waitStatus = 0;
-        waitpid(pid_, &waitStatus, 0);
+        const int waitStatus = WaitWithDeadline(pid_);
         pid_ = -1;
         result.status = StatusOf(waitStatus);
         result.out = captureStdout_ ? ReadFile(capture_ / "stdout") : std::string();
@@ -536,6 +552,7 @@ TEST_P(CliFileProblem, RefusedWithStatus3AndNothingWritten)
     WriteFile(dir / "selbst.zlt", "zlt" + zeltra::FormatCheckValue(zeltra::SchluesselTest(DefaultKey())) + "x");
     WriteFile(dir / "latin1.txt", "Schl\xFCssel");
     fs::create_directory(dir / "ordner");
+    ASSERT_EQ(mkfifo((dir / "rohr.zlt").c_str(), 0600), 0);
     const std::string before = dir.listing();
 
     const RunResult result = RunCli(c.args, InFolder(dir));
@@ -551,6 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FileProblemCase{"MissingSource", {"fehlt.txt"}, "nicht gefunden"},
         FileProblemCase{"SourceIsAFolder", {"ordner"}, "keine gewöhnliche Datei"},
+        FileProblemCase{"SourceIsAPipe", {"rohr.zlt"}, "keine gewöhnliche Datei"},
         FileProblemCase{"ZltTooShort", {"kurz.zlt", "ordner/kurz.txt"}, "keine gültige Zeltra-Datei"},
         FileProblemCase{"CheckFieldNotDigits", {"ziffern.zlt", "ordner/z.txt"}, "keine gültige Zeltra-Datei"},
         FileProblemCase{"SameFile", {"brief.txt", "./ordner/../brief.txt"}, "dieselbe Datei"},

@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "codepage.h"
@@ -32,24 +31,19 @@ Outcome PrintToStdout(const std::string& text)
     return {};
 }
 
-// The first bytes of an encrypted source: its extension field. Only a
-// regular file is opened, so that a pipe under such a name does not block.
-std::string FirstBytes(const std::string& path)
+// The target named on the command line, else the one derived from the
+// source. Only a regular file is read for its extension field, so that a pipe
+// under an encrypted name cannot block; the transform refuses anything else.
+std::string TargetFor(const Options& options)
 {
-    std::uint64_t size = 0;
-    if (DefaultFileSystem().RegularFileSize(path, size) != 0) {
-        return {};
+    if (!options.target.empty()) {
+        return options.target;
     }
-    std::ifstream in(path, std::ios::binary);
-    char buffer[EXTENSION_FIELD_LENGTH] = {};
-    in.read(buffer, sizeof buffer);
-    return std::string(buffer, static_cast<std::size_t>(in.gcount()));
-}
-
-std::string DerivedTarget(const std::string& source)
-{
-    const std::string firstBytes = IsEncryptedName(source) ? FirstBytes(source) : std::string();
-    return TargetName(source, TargetExtension(source, firstBytes));
+    std::uint64_t size = 0;
+    if (DefaultFileSystem().RegularFileSize(options.source, size) != 0) {
+        return TargetName(options.source, TargetExtension(options.source, {}));
+    }
+    return DerivedTarget(options.source);
 }
 
 std::string DoneMessage(const std::string& source, const std::string& target)
@@ -78,7 +72,7 @@ Outcome Transform(const Options& options)
     if (!input.outcome.ok()) {
         return input.outcome;
     }
-    const std::string target = options.target.empty() ? DerivedTarget(options.source) : options.target;
+    const std::string target = TargetFor(options);
     const InterruptGuard interrupt;
     ProgressBar bar(stderr);
     const ProgressFn progress = [&](std::uint64_t done, std::uint64_t total) {
