@@ -1,0 +1,21 @@
+#pragma once
+
+#include "fixed_clock.h"
+#include "platform.h"
+#include "recording_file_dialog.h"
+#include "recording_message_boxes.h"
+#include "recording_shell.h"
+
+namespace zeltra::test {
+
+// One stand-in for every platform seam of the window.
+struct StandIns {
+    RecordingMessageBoxes messages;
+    RecordingFileDialog fileDialogs;
+    RecordingShell shell;
+    FixedClock clock;
+
+    Platform platform() { return Platform{messages, fileDialogs, shell, clock}; }
+};
+
+} // namespace zeltra::test

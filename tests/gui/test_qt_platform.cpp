@@ -1,0 +1,410 @@
+// The Qt forms of the platform seams, run for real on the offscreen
+// platform: Qt's file dialog as the request describes it, Qt's message box,
+// and the desktop's open request. Modal windows are answered by a driver
+// that presses their real buttons.
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+#include "dialog_actions.h"
+#include "file_dialog.h"
+#include "modal_driver.h"
+#include "qt_message_boxes.h"
+#include "qt_shell.h"
+#include "qt_system_file_dialog.h"
+
+using namespace zeltra;
+using namespace zeltra::test;
+using namespace zeltra::OpenFileNameFlags;
+
+namespace {
+
+const QChar NUL(0);
+
+// What a file dialog showed when it opened.
+struct Seen {
+    QString title;
+    QString folder;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultSuffix;
+    QString typedName;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    bool confirmsOverwrite = false;
+    QWidget* owner = nullptr;
+    bool modal = false;
+};
+
+Seen Observe(QFileDialog* dialog)
+{
+    Seen seen;
+    seen.title = dialog->windowTitle();
+    seen.folder = dialog->directory().absolutePath();
+    seen.nameFilters = dialog->nameFilters();
+    seen.selectedNameFilter = dialog->selectedNameFilter();
+    seen.defaultSuffix = dialog->defaultSuffix();
+    seen.typedName = TypedName(dialog);
+    seen.fileMode = dialog->fileMode();
+    seen.acceptMode = dialog->acceptMode();
+    seen.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen.owner = dialog->parentWidget();
+    seen.modal = dialog->isModal();
+    return seen;
+}
+
+// The request as the file dialog object builds it for the given values.
+FileDialogRequest Request(std::int32_t flags, const QString& folder, const QString& fileName = QString())
+{
+    FileDialogRequest request;
+    request.lpstrFilter = QStringLiteral("Alle Dateien") + NUL + QStringLiteral("*.*") + NUL + NUL;
+    request.lpstrFile = fileName + QString(512 - fileName.size(), NUL);
+    request.nMaxFile = 512;
+    request.lpstrInitialDir = folder + NUL;
+    request.lpstrTitle = QStringLiteral("Titel") + NUL;
+    request.Flags = flags;
+    request.lpstrDefExt = QString(NUL);
+    return request;
+}
+
+QString UpToNul(const QString& buffer)
+{
+    return buffer.left(buffer.indexOf(NUL));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(zeltra::MessageStyle)
+
+class TestQtPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void dialogShowsTheRequest();
+    void flagsMapToQt_data();
+    void flagsMapToQt();
+    void namePatterns_data();
+    void namePatterns();
+    void cancelChoosesNothing();
+    void pathMustExist_data();
+    void pathMustExist();
+    void overwriteIsAskedOnlyWhenRequested_data();
+    void overwriteIsAskedOnlyWhenRequested();
+    void pathLongerThanTheBuffer();
+    void fileDialogObjectWithQtDialog();
+    void messageBox_data();
+    void messageBox();
+    void shellOpensThroughTheDesktop();
+
+public slots:
+    void recordOpenedUrl(const QUrl& url) { openedUrls_ << url; }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString Path(const QString& name) const { return folder_->filePath(name); }
+    QList<QUrl> openedUrls_;
+};
+
+void TestQtPlatform::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    for (const char* name : {"brief.txt", "daten.zlt", "anders.zlt", "liesmich"}) {
+        QFile file(Path(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Inhalt");
+    }
+}
+
+void TestQtPlatform::dialogShowsTheRequest()
+{
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    FileDialogRequest request = Request(6145, folder_->path(), QStringLiteral("brief.txt"));
+    request.hwndOwner = static_cast<std::int32_t>(owner.winId());
+    request.lpstrTitle = QStringLiteral("Zeltra - Quelldatei öffnen") + NUL;
+    request.lpstrFilter =
+        QStringLiteral("Text-Dateien%1*.txt%1Zeltra-Dateien%1*.zlt%1Alle Dateien%1*.*%1%1%1").arg(NUL);
+    request.lpstrDefExt = QStringLiteral("TXT") + NUL;
+
+    Seen seen;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) {
+        seen = Observe(dialog);
+        return TypeAndAccept(dialog, Path("brief.txt"));
+    });
+    QtSystemFileDialog system;
+    QVERIFY(system.GetOpenFileName(request));
+    QVERIFY(driver.Done());
+
+    QCOMPARE(seen.title, QStringLiteral("Zeltra - Quelldatei öffnen"));
+    QCOMPARE(seen.folder, QDir(folder_->path()).absolutePath());
+    QCOMPARE(seen.nameFilters, QStringList({"Text-Dateien (*.txt)", "Zeltra-Dateien (*.zlt)", "Alle Dateien (*)"}));
+    // The descriptions are shown as written, without their patterns.
+    QCOMPARE(seen.selectedNameFilter, QStringLiteral("Text-Dateien"));
+    QCOMPARE(seen.defaultSuffix, QStringLiteral("TXT"));
+    QCOMPARE(seen.typedName, QStringLiteral("brief.txt"));
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(seen.owner, &owner);
+    QVERIFY(seen.modal);
+
+    QCOMPARE(request.lpstrFile.size(), 512);
+    QCOMPARE(UpToNul(request.lpstrFile), QDir::toNativeSeparators(Path("brief.txt")));
+}
+
+void TestQtPlatform::flagsMapToQt_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QFileDialog::FileMode>("fileMode");
+    QTest::addColumn<bool>("confirmsOverwrite");
+    QTest::newRow("open default 6145") << 6145 << false << QFileDialog::ExistingFile << false;
+    QTest::newRow("save with 6145") << 6145 << true << QFileDialog::ExistingFile << false;
+    QTest::newRow("save default 2054") << 2054 << true << QFileDialog::AnyFile << true;
+    QTest::newRow("save without the question")
+        << (OFN_PATHMUSTEXIST | OFN_HIDEREADONLY) << true << QFileDialog::AnyFile << false;
+    QTest::newRow("open with no flags") << 0 << false << QFileDialog::AnyFile << false;
+}
+
+void TestQtPlatform::flagsMapToQt()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, save);
+    QFETCH(QFileDialog::FileMode, fileMode);
+    QFETCH(bool, confirmsOverwrite);
+    FileDialogRequest request = Request(flags, folder_->path());
+    Seen seen;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) {
+        seen = Observe(dialog);
+        return Cancel(dialog);
+    });
+    QtSystemFileDialog system;
+    QVERIFY(!(save ? system.GetSaveFileName(request) : system.GetOpenFileName(request)));
+    QVERIFY(driver.Done());
+    QCOMPARE(seen.fileMode, fileMode);
+    QCOMPARE(seen.acceptMode, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QCOMPARE(seen.confirmsOverwrite && save, confirmsOverwrite);
+    QCOMPARE(seen.owner, nullptr);
+}
+
+void TestQtPlatform::namePatterns_data()
+{
+    QTest::addColumn<QString>("list"); // "|" stands for NUL
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("every file") << "Alle Dateien|*.*|||" << QStringList{"Alle Dateien (*)"} << "Alle Dateien";
+    QTest::newRow("several patterns") << "Office|*.doc;*.xls|Alle|*.*|||"
+                                      << QStringList{"Office (*.doc *.xls)", "Alle (*)"} << "Office";
+    QTest::newRow("the list ends at an empty text") << "Eins|*.1||Zwei|*.2||" << QStringList{"Eins (*.1)"} << "Eins";
+}
+
+void TestQtPlatform::namePatterns()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, selected);
+    FileDialogRequest request = Request(6145, folder_->path());
+    request.lpstrFilter = list.replace(u'|', NUL);
+    Seen seen;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) {
+        seen = Observe(dialog);
+        return Cancel(dialog);
+    });
+    QtSystemFileDialog().GetOpenFileName(request);
+    QVERIFY(driver.Done());
+    QCOMPARE(seen.nameFilters, expected);
+    QCOMPARE(seen.selectedNameFilter, selected);
+}
+
+void TestQtPlatform::cancelChoosesNothing()
+{
+    FileDialogRequest request = Request(2054, folder_->path(), QStringLiteral("vorschlag.zlt"));
+    const QString before = request.lpstrFile;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([](QFileDialog* dialog) { return Cancel(dialog); });
+    QVERIFY(!QtSystemFileDialog().GetSaveFileName(request));
+    QVERIFY(driver.Done());
+    QCOMPARE(request.lpstrFile, before);
+}
+
+// A name in a folder that does not exist: refused with a message while the
+// path must exist, and the dialog stays open for another choice; taken as it
+// is otherwise.
+void TestQtPlatform::pathMustExist_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("path must exist") << (OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    QTest::newRow("no check asked for") << (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+}
+
+void TestQtPlatform::pathMustExist()
+{
+    QFETCH(int, flags);
+    const bool mustExist = (flags & OFN_PATHMUSTEXIST) != 0;
+    const QString missing = Path("fehlt/neu.zlt");
+    const QString existing = Path("neu.zlt");
+    FileDialogRequest request = Request(flags, folder_->path());
+
+    QString warning;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) { return TypeAndAccept(dialog, missing); });
+    if (mustExist) {
+        driver.Then<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            return Press(box, QMessageBox::Ok);
+        });
+        driver.Then<QFileDialog>([&](QFileDialog* dialog) { return TypeAndAccept(dialog, existing); });
+    }
+    QVERIFY(QtSystemFileDialog().GetSaveFileName(request));
+    QVERIFY(driver.Done());
+    if (mustExist) {
+        QVERIFY2(warning.contains(QStringLiteral("existiert nicht")), qPrintable(warning));
+        QCOMPARE(UpToNul(request.lpstrFile), QDir::toNativeSeparators(existing));
+    } else {
+        QCOMPARE(UpToNul(request.lpstrFile), QDir::toNativeSeparators(missing));
+    }
+}
+
+void TestQtPlatform::overwriteIsAskedOnlyWhenRequested_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("asked") << 2054;
+    QTest::newRow("not asked") << (OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+}
+
+void TestQtPlatform::overwriteIsAskedOnlyWhenRequested()
+{
+    QFETCH(int, flags);
+    const bool asks = (flags & OFN_OVERWRITEPROMPT) != 0;
+    FileDialogRequest request = Request(flags, folder_->path());
+    bool questionShown = false;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) { return TypeAndAccept(dialog, Path("daten.zlt")); });
+    if (asks) {
+        driver.Then<QMessageBox>([&](QMessageBox* box) {
+            questionShown = true;
+            return Press(box, QMessageBox::Yes);
+        });
+    }
+    QVERIFY(QtSystemFileDialog().GetSaveFileName(request));
+    QVERIFY(driver.Done());
+    QCOMPARE(questionShown, asks);
+    QCOMPARE(UpToNul(request.lpstrFile), QDir::toNativeSeparators(Path("daten.zlt")));
+}
+
+// A path that does not fit the caller's buffer with its NUL is refused with
+// a message; the dialog stays open.
+void TestQtPlatform::pathLongerThanTheBuffer()
+{
+    FileDialogRequest request = Request(2054, folder_->path());
+    const QString path = QDir::toNativeSeparators(Path("brief.txt"));
+    request.nMaxFile = static_cast<std::uint32_t>(path.size());
+    request.lpstrFile = QString(path.size(), NUL);
+    QString warning;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) { return TypeAndAccept(dialog, path); });
+    driver.Then<QMessageBox>([&](QMessageBox* box) {
+        warning = box->text();
+        return Press(box, QMessageBox::Ok);
+    });
+    driver.Then<QFileDialog>([](QFileDialog* dialog) { return Cancel(dialog); });
+    QVERIFY(!QtSystemFileDialog().GetSaveFileName(request));
+    QVERIFY(driver.Done());
+    QVERIFY2(warning.contains(QStringLiteral("zu lang")), qPrintable(warning));
+    QCOMPARE(request.lpstrFile, QString(path.size(), NUL));
+}
+
+// The dialog object and Qt's dialog together, as the window will use them.
+void TestQtPlatform::fileDialogObjectWithQtDialog()
+{
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QtSystemFileDialog system;
+    QtMessageBoxes messages;
+    FileDialog dialog(system, messages);
+    dialog.setDialogTitle(QStringLiteral("Zeltra - Zieldatei speichern"));
+    dialog.setDefaultExt(QStringLiteral("zlt"));
+    dialog.setInitDir(folder_->path());
+    dialog.setFlags(6145);
+    dialog.setFilter1Text(QStringLiteral("ZLT-Dateien"));
+    dialog.setFilter1Suffix(QStringLiteral("*.zlt"));
+    dialog.setFilter2Text(QStringLiteral("Alle Dateien"));
+    dialog.setFilter2Suffix(QStringLiteral("*.*"));
+    dialog.setDefaultFileName(QStringLiteral("daten.zlt"));
+
+    Seen seen;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog* shown) {
+        seen = Observe(shown);
+        return TypeAndAccept(shown, Path("anders.zlt"));
+    });
+    const QString chosen = dialog.ShowSave(owner.winId());
+    QVERIFY(driver.Done());
+    QCOMPARE(seen.title, QStringLiteral("Zeltra - Zieldatei speichern"));
+    QCOMPARE(seen.nameFilters, QStringList({"ZLT-Dateien (*.zlt)", "Alle Dateien (*)"}));
+    QCOMPARE(seen.typedName, QStringLiteral("daten.zlt"));
+    QCOMPARE(seen.owner, &owner);
+    QCOMPARE(chosen, QDir::toNativeSeparators(Path("anders.zlt")));
+    QCOMPARE(dialog.FileName(), chosen);
+}
+
+void TestQtPlatform::messageBox_data()
+{
+    QTest::addColumn<MessageStyle>("style");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("OK only") << MessageStyle::OkOnly << QMessageBox::NoIcon;
+    QTest::newRow("OK with the stop icon") << MessageStyle::OkCritical << QMessageBox::Critical;
+}
+
+void TestQtPlatform::messageBox()
+{
+    QFETCH(MessageStyle, style);
+    QFETCH(QMessageBox::Icon, icon);
+    QString text;
+    QString title;
+    QMessageBox::Icon shownIcon = QMessageBox::Information;
+    QList<QAbstractButton*> buttons;
+    bool modal = false;
+    ModalDriver driver;
+    driver.Then<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        shownIcon = box->icon();
+        buttons = box->buttons();
+        modal = box->isModal();
+        return Press(box, QMessageBox::Ok);
+    });
+    QtMessageBoxes().Show(QStringLiteral("Walzenstellung oder Schlüssel sind falsch"), style, QStringLiteral("Zeltra"));
+    QVERIFY(driver.Done());
+    QCOMPARE(text, QStringLiteral("Walzenstellung oder Schlüssel sind falsch"));
+    QCOMPARE(title, QStringLiteral("Zeltra"));
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(modal);
+}
+
+void TestQtPlatform::shellOpensThroughTheDesktop()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
+    const bool accepted = QtShell().Open(Path("brief.txt"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(accepted);
+    QCOMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(Path("brief.txt"))});
+}
+
+QTEST_MAIN(TestQtPlatform)
+#include "test_qt_platform.moc"
