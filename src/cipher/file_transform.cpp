@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "zlt_format.h"
@@ -20,6 +21,25 @@ TransformError SourceErrorFor(int systemError)
     }
 }
 
+// Combines length bytes with key, eight at a time. memcpy keeps the word
+// access free of alignment and aliasing assumptions; compilers turn it into
+// plain loads and stores.
+void XorSpan(unsigned char* __restrict out, const unsigned char* __restrict key, std::size_t length)
+{
+    std::size_t k = 0;
+    for (; k + sizeof(std::uint64_t) <= length; k += sizeof(std::uint64_t)) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, out + k, sizeof a);
+        std::memcpy(&b, key + k, sizeof b);
+        a ^= b;
+        std::memcpy(out + k, &a, sizeof a);
+    }
+    for (; k < length; ++k) {
+        out[k] ^= key[k];
+    }
+}
+
 // Combines n bytes with the upper-cased keystream; payload byte j meets
 // keystream byte j mod BLOCK_SIZE. offset is the position of data[0] in the
 // keystream.
@@ -28,11 +48,7 @@ void XorWithKeystream(unsigned char* data, std::size_t n, const Keystream& upper
     std::size_t i = 0;
     while (i < n) {
         const std::size_t length = std::min(n - i, BLOCK_SIZE - offset);
-        unsigned char* out = data + i;
-        const unsigned char* key = upper.data() + offset;
-        for (std::size_t k = 0; k < length; ++k) {
-            out[k] ^= key[k];
-        }
+        XorSpan(data + i, upper.data() + offset, length);
         i += length;
         offset = 0;
     }
