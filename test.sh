@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zeltra and runs every test:
 # a normal build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then a short run of the libFuzzer targets
+# (tests/fuzz, built with clang).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,3 +24,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTRA_SANITIZE
 cmake --build build-sanitize -j "$jobs"
 # The slow round trip beyond 4 GiB runs once, in the normal build.
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE slow
+
+echo "== Fuzzing mit libFuzzer (kurzer Lauf) =="
+bash tests/fuzz/run.sh short
