@@ -30,8 +30,11 @@ bool HasControlCharacter(const std::string& utf8)
 TEST(FuzzRegressionTest, UnassignedCodePageBytesInTheExtensionFieldBecomeUnderscores)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"\x81\xFC;", "/home/a/x._ü;"}, {"\x8Dtx", "/home/a/x._tx"}, {"t\x8Fx", "/home/a/x.t_x"},
-        {"tx\x90", "/home/a/x.tx_"},    {"\x9D\x9D\x9D", "/home/a/x.___"},
+        {"\x81\xFC;", "/home/a/x._ü;"},
+        {"\x8Dtx", "/home/a/x._tx"},
+        {"t\x8Fx", "/home/a/x.t_x"},
+        {"tx\x90", "/home/a/x.tx_"},
+        {"\x9D\x9D\x9D", "/home/a/x.___"},
         // Their neighbours are characters of the code page and stay.
         {"\x80\x8E\x9F", "/home/a/x.€ŽŸ"},
     };

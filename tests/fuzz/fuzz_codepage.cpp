@@ -99,8 +99,8 @@ void CheckFromAnsi(const std::string& ansi)
 
 bool IsLowerCaseByte(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || c == 0x9A || c == 0x9C ||
-           c == 0x9E || c == 0xFF;
+    return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || c == 0x9A || c == 0x9C || c == 0x9E ||
+           c == 0xFF;
 }
 
 void CheckAnsiUpper(const std::string& text)

@@ -79,8 +79,7 @@ void CheckReplaceAll(const std::string& path)
     if (!path.empty()) {
         // A replacement that holds the find text is never searched again.
         const std::string replacement = path.substr(0, std::min<std::size_t>(path.size(), 3));
-        FUZZ_CHECK(zeltra::ReplaceAll(path, path.substr(0, 1), replacement) ==
-                   ReplaceEach(path, path[0], replacement));
+        FUZZ_CHECK(zeltra::ReplaceAll(path, path.substr(0, 1), replacement) == ReplaceEach(path, path[0], replacement));
     }
 }
 

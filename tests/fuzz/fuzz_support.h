@@ -34,5 +34,5 @@ inline KeySetting DefaultKey()
 } // namespace zeltra::fuzz
 
 // Unlike assert, active in every build type.
-#define FUZZ_CHECK(condition)                                                                                        \
+#define FUZZ_CHECK(condition)                                                                                          \
     ((condition) ? static_cast<void>(0) : ::zeltra::fuzz::Broken(#condition, __FILE__, __LINE__))

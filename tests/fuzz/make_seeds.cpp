@@ -82,9 +82,8 @@ std::vector<std::string> ZltSeeds(const fs::path& work)
     const zeltra::KeySetting key = zeltra::fuzz::DefaultKey();
     std::vector<std::string> seeds;
     const std::pair<const char*, std::size_t> files[] = {
-        {"brief.txt", 0},     {"brief.txt", 1},      {"bild.jpeg", 100},   {"liesmich", 1000},
-        {"a", 13},            {"Grüße.äöü", 77},     {"brief.ZLT", 16383}, {"archiv.tar.gz", 16384},
-        {"notiz.md", 16385},  {"x", 2},
+        {"brief.txt", 0},  {"brief.txt", 1},     {"bild.jpeg", 100},       {"liesmich", 1000},  {"a", 13},
+        {"Grüße.äöü", 77}, {"brief.ZLT", 16383}, {"archiv.tar.gz", 16384}, {"notiz.md", 16385}, {"x", 2},
     };
     for (const auto& [name, length] : files) {
         seeds.push_back(Encrypt(work, name, Payload(length), key));
@@ -145,7 +144,8 @@ const std::vector<std::string> kTextSeeds = {
     "€ 100 – „Zitat“ ‰ Œuvre Šťastný",
     "ÿ Ÿ š Š œ Œ ž Ž à À ÷ ×",
     "日本語 and emoji \xF0\x9F\x94\x92",
-    "Gr\xFC\xDF" "e in Windows-1252 \x80\x81\x8D\x8F\x90\x9D\xFF",
+    "Gr\xFC\xDF"
+    "e in Windows-1252 \x80\x81\x8D\x8F\x90\x9D\xFF",
     "\xC0\xAF overlong, \xED\xA0\x80 surrogate, \xF4\x90\x80\x80 too large, \xE2\x82 cut",
     std::string("a\0b\0c", 5),
     "KwGtbAXhLpYdNnQeFrUsMjTcVoWiBkHgJlEaPmDfSqRuXvYwZ",
