@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  # The window's face where MS Sans Serif is missing (Arial's metrics).
+  fonts-liberation2
   xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
   dpkg-dev man-db librsvg2-bin
   xvfb xdotool imagemagick
