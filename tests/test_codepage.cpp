@@ -50,6 +50,18 @@ TEST(CodePageTest, FromAnsiGivesUtf8)
     EXPECT_EQ(FromAnsi("\x80"), "€");
 }
 
+TEST(CodePageTest, Utf8LengthCountsCharactersOfWellFormedText)
+{
+    const std::pair<const char*, std::optional<std::size_t>> cases[] = {
+        {"", 0},          {"RAVOLK", 6},      {"äöüÄÖÜ", 6},          {"€😀x", 3},   {"\xEF\xBF\xBD", 1},
+        {"\xC4", std::nullopt}, {"a\xFF" "b", std::nullopt}, {"\xC0\xAF", std::nullopt}, {"\xED\xA0\x80", std::nullopt},
+        {"\xF4\x90\x80\x80", std::nullopt},
+    };
+    for (const auto& [text, length] : cases) {
+        EXPECT_EQ(Utf8Length(text), length) << text;
+    }
+}
+
 struct UpperCase {
     unsigned char in;
     unsigned char out;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "temp_dir.h"
@@ -85,6 +87,8 @@ TEST(DerivedTargetTest, ReadsTheExtensionFieldOfEncryptedSources)
     test::WriteFile(dir / "kurz.zlt", "t");
     test::WriteFile(dir / "brief.txt", "pdf1000006546");
     std::filesystem::create_directory(dir / "ordner.zlt");
+    // A pipe is never opened: opening it would wait for a writer.
+    ASSERT_EQ(mkfifo((dir / "rohr.zlt").c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {dir / "brief.zlt", dir / "brief.txt"},
         {dir / "brief.txt", dir / "brief.zlt"},
@@ -93,6 +97,7 @@ TEST(DerivedTargetTest, ReadsTheExtensionFieldOfEncryptedSources)
         {dir / "kurz.zlt", dir / "kurz.t__"},
         {dir / "ordner.zlt", dir / "ordner.___"},
         {dir / "fehlt.zlt", dir / "fehlt.___"},
+        {dir / "rohr.zlt", dir / "rohr.___"},
     };
     for (const auto& [source, target] : cases) {
         EXPECT_EQ(DerivedTarget(source), target) << source;

@@ -50,9 +50,11 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
 // Decodes one UTF-8 sequence at text[i]; advances i. Malformed input
 // (stray continuation bytes, overlong forms, surrogates, truncation, values
-// above U+10FFFF) consumes one byte and gives U+FFFD.
+// above U+10FFFF) consumes one byte and gives kMalformed.
 char32_t DecodeUtf8(const std::string& text, std::size_t& i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -70,23 +72,23 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& i)
         length = 4, cp = lead & 0x07, minimum = 0x10000;
     } else {
         ++i;
-        return 0xFFFD;
+        return kMalformed;
     }
     if (i + length > text.size()) {
         ++i;
-        return 0xFFFD;
+        return kMalformed;
     }
     for (int k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
         if ((next & 0xC0) != 0x80) {
             ++i;
-            return 0xFFFD;
+            return kMalformed;
         }
         cp = (cp << 6) | (next & 0x3F);
     }
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
-        return 0xFFFD;
+        return kMalformed;
     }
     i += length;
     return cp;
@@ -99,9 +101,21 @@ std::string ToAnsi(const std::string& utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        out += ByteOf(DecodeUtf8(utf8, i));
+        const char32_t cp = DecodeUtf8(utf8, i);
+        out += cp == kMalformed ? '?' : ByteOf(cp);
     }
     return out;
+}
+
+std::optional<std::size_t> Utf8Length(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        if (DecodeUtf8(text, i) == kMalformed) {
+            return std::nullopt;
+        }
+    }
+    return characters;
 }
 
 std::string FromAnsi(const std::string& ansi)

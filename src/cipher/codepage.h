@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace zeltra {
@@ -11,6 +13,9 @@ namespace zeltra {
 // UTF-8 to Windows-1252. A character outside the code page, and every byte of
 // malformed UTF-8, becomes "?".
 std::string ToAnsi(const std::string& utf8);
+
+// Number of characters of a UTF-8 text; nothing when it is not well-formed.
+std::optional<std::size_t> Utf8Length(const std::string& utf8);
 
 // Windows-1252 to UTF-8. The five bytes that the code page leaves unassigned
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same

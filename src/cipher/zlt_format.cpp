@@ -1,6 +1,7 @@
 #include "zlt_format.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "codepage.h"
@@ -77,6 +78,11 @@ std::string TargetExtension(const std::string& sourcePath, const std::string& fi
 
 std::string ReadLeadingBytes(const std::string& path, std::size_t n)
 {
+    // Opening a pipe or a device could block or consume its data.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     std::string bytes(n, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(n));

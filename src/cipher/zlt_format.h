@@ -33,8 +33,8 @@ std::string TargetName(const std::string& sourcePath, const std::string& extensi
 // missing bytes are taken as "_").
 std::string TargetExtension(const std::string& sourcePath, const std::string& firstBytes);
 
-// Up to n bytes from the start of a file; fewer when it is shorter, none when
-// it cannot be read.
+// Up to n bytes from the start of a regular file; fewer when it is shorter,
+// none when it cannot be read or is no regular file.
 std::string ReadLeadingBytes(const std::string& path, std::size_t n);
 
 // The target path derived from a source path: for an encrypted source the

@@ -7,7 +7,6 @@
 #include "codepage.h"
 #include "file_system.h"
 #include "generators.h"
-#include "utf8.h"
 
 namespace zeltra::cli {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "utf8.h"
+#include "codepage.h"
 
 namespace zeltra::cli {
 namespace {
