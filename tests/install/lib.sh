@@ -73,7 +73,7 @@ png_size() {
 # check_no_build_path BINARY: an installed program must not look for
 # libraries in the build tree.
 check_no_build_path() {
-  if readelf -d "$1" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+  if readelf -d "$1" | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
     fail "$1 trägt einen Bibliothekspfad: $(readelf -d "$1" | grep -E 'RPATH|RUNPATH')"
   fi
 }

@@ -28,11 +28,11 @@ expect_equal "Package" zeltra "$(field Package)"
 expect_equal "Version" "$version" "$(field Version)"
 expect_equal "Architecture" "$arch" "$(field Architecture)"
 expect_equal "Section" utils "$(field Section)"
-if ! field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$'; then
+if ! grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<< "$(field Maintainer)"; then
   fail "Maintainer ist nicht »Name <Adresse>«: »$(field Maintainer)«"
 fi
 description=$(field Description)
-if [ "$(echo "$description" | wc -l)" -lt 2 ] || ! echo "$description" | head -1 | grep -q zlt; then
+if [ "$(echo "$description" | wc -l)" -lt 2 ] || ! grep -q zlt <<< "${description%%$'\n'*}"; then
   fail "Description ohne Zusammenfassung und ausführlichen Text: »$description«"
 fi
 if echo "$description" | awk 'length > 80 { found = 1 } END { exit !found }'; then
@@ -47,12 +47,12 @@ if [ "$with_window" = 1 ]; then
   needed="$needed libqt6core6 libqt6gui6 libqt6widgets6"
 fi
 for package in $needed; do
-  echo "$packages" | grep -qx "$package" || fail "Depends nennt $package nicht: $depends"
+  grep -qx "$package" <<< "$packages" || fail "Depends nennt $package nicht: $depends"
 done
-if [ "$with_window" != 1 ] && echo "$packages" | grep -q '^libqt6'; then
+if [ "$with_window" != 1 ] && grep -q '^libqt6' <<< "$packages"; then
   fail "Depends nennt Qt ohne das Fenster: $depends"
 fi
-if echo "$depends" | tr ',' '\n' | grep -Ev '^ *[a-z0-9.+-]+( \([<>=]+ [^)]+\))?$' | grep -q .; then
+if echo "$depends" | tr ',' '\n' | grep -Ev '^ *[a-z0-9.+-]+( \([<>=]+ [^)]+\))?$' >/dev/null; then
   fail "Depends ist nicht wohlgeformt: $depends"
 fi
 
@@ -64,7 +64,7 @@ if [ "$files" != "$expected" ]; then
   fail "Paketinhalt weicht ab:
 $(diff <(echo "$expected") <(echo "$files") || true)"
 fi
-if echo "$listing" | awk '$2 != "root/root"' | grep -q .; then
+if [ -n "$(awk '$2 != "root/root"' <<< "$listing")" ]; then
   fail "Dateien, die nicht root gehören: $(echo "$listing" | awk '$2 != "root/root"')"
 fi
 # Programs rwxr-xr-x, everything else rw-r--r--.
@@ -84,7 +84,7 @@ for program in zeltra-cli zeltra; do
   binary="$work/root/usr/bin/$program"
   [ -e "$binary" ] || continue
   check_no_build_path "$binary"
-  if readelf -S "$binary" | grep -q '\.symtab'; then
+  if readelf -S "$binary" | grep '\.symtab' >/dev/null; then
     fail "$program im Paket ist nicht gestrippt"
   fi
 done

@@ -26,7 +26,7 @@ session=(env -i PATH="$work/bin:/usr/bin:/bin" HOME="$home" LANG=C.UTF-8
 
 # --- The desktop entry ---
 validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $validation"
-if echo "$validation" | grep -Eq 'error:|warning:'; then
+if grep -Eq 'error:|warning:' <<< "$validation"; then
   fail "desktop-file-validate meldet: $validation"
 fi
 key() { sed -n "s/^$1=//p" "$desktop"; }

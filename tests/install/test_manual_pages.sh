@@ -25,9 +25,11 @@ cli_page=""
 for page in "$@"; do
   warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
   [ -z "$warnings" ] || fail "$(basename "$page") rendert mit Warnungen: $warnings"
-  if ! render "$page" | head -1 | grep -q .; then
-    fail "$(basename "$page") ergibt keinen Text"
-  fi
+  text=$(render "$page")
+  case "$text" in
+    *BEZEICHNUNG*) ;;
+    *) fail "$(basename "$page") ergibt keine Handbuchseite: »${text:0:200}«" ;;
+  esac
   if ! grep -q "^\.TH .*\"Zeltra $version\"" "$page"; then
     fail "$(basename "$page") nennt nicht die Version $version: $(grep '^\.TH' "$page")"
   fi
