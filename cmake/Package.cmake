@@ -32,8 +32,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies (libc, libstdc++, Qt) from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own texts in German (standard buttons) and the desktop's file opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+if(TARGET zeltra)
+  # Qt's own texts in German: without them the standard buttons of the
+  # window's dialogs read "Cancel" and "Open" beside German texts.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+  # The window's face where MS Sans Serif is missing, and the desktop's file
+  # opener that shows a decrypted file.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, xdg-utils")
+endif()
 # No maintainer scripts: dpkg's triggers refresh the MIME, desktop-entry,
 # icon and manual-page databases when files land in their folders.
 

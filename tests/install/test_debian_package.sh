@@ -2,8 +2,9 @@
 # The documented package command, scripts/build-deb.sh, run into a temporary
 # folder: one zeltra_<version>_<arch>.deb, whose control file has the fields
 # a Debian archive wants and depends on the libraries the programs link (Qt
-# among them once the window is built), and whose contents are exactly the
-# installation under /usr, with stripped programs that run.
+# among them once the window is built) and on Qt's German texts, and whose
+# contents are exactly the installation under /usr, with stripped programs
+# that run.
 #   test_debian_package.sh SOURCE_DIR VERSION WITH_GUI WITH_WINDOW
 set -euo pipefail
 source_dir=$1 version=$2 with_gui=$3 with_window=$4
@@ -44,7 +45,8 @@ depends=$(field Depends)
 packages=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | LC_ALL=C sort)
 needed="libc6 libstdc++6"
 if [ "$with_window" = 1 ]; then
-  needed="$needed libqt6core6 libqt6gui6 libqt6widgets6"
+  # The Qt libraries the window links, and Qt's German texts it loads.
+  needed="$needed libqt6core6 libqt6gui6 libqt6widgets6 qt6-translations-l10n"
 fi
 for package in $needed; do
   grep -qx "$package" <<< "$packages" || fail "Depends nennt $package nicht: $depends"
