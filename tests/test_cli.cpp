@@ -1,6 +1,7 @@
 // zeltra-cli run end to end: the real program with real files in temporary
 // folders, as a user runs it.
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +45,7 @@ struct RunOptions {
     std::optional<std::string> input; // standard input; /dev/null when empty
     std::string stdoutPath;           // where standard output goes; captured when empty
     bool stderrIsTerminal = false;    // standard error on a pseudo-terminal
+    bool unprivileged = false;        // run as nobody when the tests run as root, so permissions apply
 };
 
 struct RunResult {
@@ -62,7 +64,16 @@ int StatusOf(int waitStatus)
 
 // Starts zeltra-cli with the given arguments. stdin, stdout and stderr are
 // open descriptors that the child takes over.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int in, int out, int err)
+// Root passes every permission check; a child that must meet them gives up
+// root for the user nobody before it starts the program.
+bool DropRoot()
+{
+    constexpr uid_t kNobody = 65534;
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int in, int out, int err,
+            bool unprivileged)
 {
     std::vector<std::string> all{ZELTRA_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
@@ -78,7 +89,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int in
         // even when this test runs as a background job that ignores them.
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
-        if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            (unprivileged && !DropRoot())) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -153,7 +165,7 @@ public:
         } else {
             err = OpenOrDie(capture_ / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
         }
-        pid_ = Spawn(args, options.cwd, in, out, err);
+        pid_ = Spawn(args, options.cwd, in, out, err, options.unprivileged);
         close(in);
         close(out);
         close(err);
@@ -553,6 +565,7 @@ TEST_P(CliFileProblem, RefusedWithStatus3AndNothingWritten)
     WriteFile(dir / "latin1.txt", "Schl\xFCssel");
     fs::create_directory(dir / "ordner");
     ASSERT_EQ(mkfifo((dir / "rohr.zlt").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "rohr.txt").c_str(), 0600), 0);
     const std::string before = dir.listing();
 
     const RunResult result = RunCli(c.args, InFolder(dir));
@@ -569,6 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileProblemCase{"MissingSource", {"fehlt.txt"}, "nicht gefunden"},
         FileProblemCase{"SourceIsAFolder", {"ordner"}, "keine gewöhnliche Datei"},
         FileProblemCase{"SourceIsAPipe", {"rohr.zlt"}, "keine gewöhnliche Datei"},
+        FileProblemCase{"PlainSourceIsAPipe", {"rohr.txt", "ordner/rohr.zlt"}, "keine gewöhnliche Datei"},
         FileProblemCase{"ZltTooShort", {"kurz.zlt", "ordner/kurz.txt"}, "keine gültige Zeltra-Datei"},
         FileProblemCase{"CheckFieldNotDigits", {"ziffern.zlt", "ordner/z.txt"}, "keine gültige Zeltra-Datei"},
         FileProblemCase{"SameFile", {"brief.txt", "./ordner/../brief.txt"}, "dieselbe Datei"},
@@ -580,20 +594,55 @@ INSTANTIATE_TEST_SUITE_P(
         FileProblemCase{"KeyFileNotUtf8", {"--kennwort-datei", "latin1.txt", "brief.txt"}, "UTF-8"}),
     CaseName<FileProblemCase>);
 
+RunOptions Unprivileged(const TempDir& dir)
+{
+    RunOptions options = InFolder(dir);
+    options.unprivileged = true;
+    return options;
+}
+
 TEST(CliFileProblem, TargetFolderWithoutWritePermission)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write into any folder";
-    }
     TempDir dir;
     WriteFile(dir / "brief.txt", "Inhalt");
     fs::create_directory(dir / "gesperrt");
-    fs::permissions(dir / "gesperrt", fs::perms::owner_read | fs::perms::owner_exec);
-    const RunResult result = RunCli({"brief.txt", "gesperrt/brief.zlt"}, InFolder(dir));
+    fs::permissions(dir / "gesperrt", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const RunResult result = RunCli({"brief.txt", "gesperrt/brief.zlt"}, Unprivileged(dir));
     fs::permissions(dir / "gesperrt", fs::perms::owner_all);
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.err.find("Zugriff verweigert"), std::string::npos) << result.err;
     EXPECT_TRUE(fs::is_empty(dir / "gesperrt"));
+}
+
+TEST(CliFileProblem, SourceWithoutReadPermission)
+{
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    WriteFile(dir / "geheim.txt", "Inhalt");
+    fs::permissions(dir / "geheim.txt", fs::perms::owner_write);
+    const RunResult result = RunCli({"geheim.txt"}, Unprivileged(dir));
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.err.find("kann nicht gelesen werden"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Zugriff verweigert"), std::string::npos) << result.err;
+    EXPECT_EQ(dir.listing(), "geheim.txt");
+    fs::permissions(dir / "geheim.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(dir / "geheim.txt"), "Inhalt");
+}
+
+TEST(CliFileProblem, ZltFilesOfZeroToTwelveBytes)
+{
+    TempDir dir;
+    const std::string header = "txt1000006546";
+    for (std::size_t length = 0; length < header.size(); ++length) {
+        WriteFile(dir / "kurz.zlt", header.substr(0, length));
+        WriteFile(dir / "kurz.txt", "bleibt");
+        const RunResult result = RunCli({"kurz.zlt", "kurz.txt"}, InFolder(dir));
+        EXPECT_EQ(result.status, 3) << length;
+        EXPECT_NE(result.err.find("keine gültige Zeltra-Datei"), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(dir / "kurz.txt"), "bleibt") << length;
+        EXPECT_EQ(dir.listing(), "kurz.txt kurz.zlt") << length;
+    }
 }
 
 RunOptions FullOutput()
