@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ struct RunOptions {
     std::string stdoutPath;           // where standard output goes; captured when empty
     bool stderrIsTerminal = false;    // standard error on a pseudo-terminal
     bool unprivileged = false;        // run as nobody when the tests run as root, so permissions apply
+    long fileSizeLimit = 0;           // largest file the program may write, in bytes; 0 for no limit
 };
 
 struct RunResult {
@@ -72,8 +74,19 @@ bool DropRoot()
     return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int in, int out, int err,
-            bool unprivileged)
+// A file size limit makes every write past it fail with EFBIG, as a full
+// disk makes it fail with ENOSPC.
+bool LimitFileSize(long bytes)
+{
+    if (bytes <= 0) {
+        return true;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, int in, int out, int err, const RunOptions& options)
 {
     std::vector<std::string> all{ZELTRA_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
@@ -89,8 +102,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, int in
         // even when this test runs as a background job that ignores them.
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
-        if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            (unprivileged && !DropRoot())) {
+        if ((!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || !LimitFileSize(options.fileSizeLimit) || (options.unprivileged && !DropRoot())) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -165,7 +178,7 @@ public:
         } else {
             err = OpenOrDie(capture_ / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
         }
-        pid_ = Spawn(args, options.cwd, in, out, err, options.unprivileged);
+        pid_ = Spawn(args, in, out, err, options);
         close(in);
         close(out);
         close(err);
@@ -628,6 +641,23 @@ TEST(CliFileProblem, SourceWithoutReadPermission)
     EXPECT_EQ(dir.listing(), "geheim.txt");
     fs::permissions(dir / "geheim.txt", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFile(dir / "geheim.txt"), "Inhalt");
+}
+
+TEST(CliFileProblem, WriteFailureMidwayLeavesNoPartialTarget)
+{
+    TempDir dir;
+    const std::string plain = zeltra::test::PatternBytes(3 << 20);
+    WriteFile(dir / "gross.bin", plain);
+    WriteFile(dir / "gross.zlt", "alt");
+    RunOptions options = InFolder(dir);
+    options.fileSizeLimit = 1 << 20;
+    const RunResult result = RunCli({"gross.bin"}, options);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.err.find("nicht vollständig geschrieben"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("zu groß"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(dir / "gross.zlt"), "alt");
+    EXPECT_EQ(ReadFile(dir / "gross.bin"), plain);
+    EXPECT_EQ(dir.listing(), "gross.bin gross.zlt");
 }
 
 TEST(CliFileProblem, ZltFilesOfZeroToTwelveBytes)
