@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace zeltra {
 namespace fs = std::filesystem;
 
@@ -148,6 +150,30 @@ int FileSystem::Remove(const std::string& path)
 {
     errno = 0;
     return std::remove(path.c_str()) == 0 ? 0 : LastError(EIO);
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+int FileSystem::Identify(const std::string& path, FileIdentity& identity)
+{
+    struct stat status {};
+    errno = 0;
+    if (::lstat(path.c_str(), &status) != 0) {
+        return LastError(EIO);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return EINVAL;
+    }
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return 0;
 }
 
 FileSystem& DefaultFileSystem()

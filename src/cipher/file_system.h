@@ -8,6 +8,20 @@
 
 namespace zeltra {
 
+// What tells a file at a path from any other: the file itself (device and
+// inode), its size and its last modification. Two equal identities taken at
+// different times mean that the path still names the same, unchanged file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity& other) const;
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
 // The file operations of the transform. The transform reaches the disk only
 // through this interface, so that every step can be made to fail.
 // Every operation returns 0 on success or an errno value.
@@ -35,6 +49,9 @@ public:
     // Moves from over to, replacing to.
     virtual int Rename(const std::string& from, const std::string& to);
     virtual int Remove(const std::string& path);
+    // Identity of the regular file at path itself (a symbolic link is not
+    // followed); EINVAL when path names anything else.
+    virtual int Identify(const std::string& path, FileIdentity& identity);
 };
 
 // The real file system.

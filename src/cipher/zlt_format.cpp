@@ -1,9 +1,5 @@
 #include "zlt_format.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-
 #include "codepage.h"
 #include "path_helpers.h"
 
@@ -76,24 +72,27 @@ std::string TargetExtension(const std::string& sourcePath, const std::string& fi
     return SafeExtension(field);
 }
 
-std::string ReadLeadingBytes(const std::string& path, std::size_t n)
+std::string ReadLeadingBytes(const std::string& path, std::size_t n, FileSystem& fs)
 {
     // Opening a pipe or a device could block or consume its data.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::uint64_t size = 0;
+    FileSystem::File file;
+    if (fs.RegularFileSize(path, size) != 0 || fs.OpenRead(path, file) != 0) {
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
     std::string bytes(n, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(n));
-    bytes.resize(in ? n : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::size_t got = 0;
+    if (fs.Read(file.get(), reinterpret_cast<unsigned char*>(bytes.data()), n, got) != 0) {
+        return {};
+    }
+    bytes.resize(got);
     return bytes;
 }
 
-std::string DerivedTarget(const std::string& sourcePath)
+std::string DerivedTarget(const std::string& sourcePath, FileSystem& fs)
 {
     const std::string firstBytes =
-        IsEncryptedName(sourcePath) ? ReadLeadingBytes(sourcePath, EXTENSION_FIELD_LENGTH) : std::string();
+        IsEncryptedName(sourcePath) ? ReadLeadingBytes(sourcePath, EXTENSION_FIELD_LENGTH, fs) : std::string();
     return TargetName(sourcePath, TargetExtension(sourcePath, firstBytes));
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "file_system.h"
+
 namespace zeltra {
 
 // A zlt file: 3 bytes extension field, 10 ASCII digits check field, payload.
@@ -35,10 +37,10 @@ std::string TargetExtension(const std::string& sourcePath, const std::string& fi
 
 // Up to n bytes from the start of a regular file; fewer when it is shorter,
 // none when it cannot be read or is no regular file.
-std::string ReadLeadingBytes(const std::string& path, std::size_t n);
+std::string ReadLeadingBytes(const std::string& path, std::size_t n, FileSystem& fs = DefaultFileSystem());
 
 // The target path derived from a source path: for an encrypted source the
 // extension comes from the file's extension field.
-std::string DerivedTarget(const std::string& sourcePath);
+std::string DerivedTarget(const std::string& sourcePath, FileSystem& fs = DefaultFileSystem());
 
 } // namespace zeltra
