@@ -1,13 +1,12 @@
 #include "qt_shell.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "shell_open.h"
 
 namespace zeltra {
 
 bool QtShell::Open(const QString& file)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return ShellOpen(file, SW_SHOWNORMAL, QStringLiteral("open"));
 }
 
 } // namespace zeltra

@@ -19,6 +19,7 @@
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
+#include "shell_open.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -104,6 +105,8 @@ private slots:
     void messageBox_data();
     void messageBox();
     void shellOpensThroughTheDesktop();
+    void shellOpenVerbs_data();
+    void shellOpenVerbs();
 
 public slots:
     void recordOpenedUrl(const QUrl& url) { openedUrls_ << url; }
@@ -116,6 +119,7 @@ private:
 
 void TestQtPlatform::init()
 {
+    openedUrls_.clear();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     for (const char* name : {"brief.txt", "daten.zlt", "anders.zlt", "liesmich"}) {
@@ -404,6 +408,37 @@ void TestQtPlatform::shellOpensThroughTheDesktop()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QVERIFY(accepted);
     QCOMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(Path("brief.txt"))});
+}
+
+// The desktop knows how to open a file, and nothing else; a refused request
+// reaches no handler.
+void TestQtPlatform::shellOpenVerbs_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("open") << QStringLiteral("brief.txt") << QStringLiteral("open") << true;
+    QTest::newRow("Open") << QStringLiteral("brief.txt") << QStringLiteral("Open") << true;
+    QTest::newRow("print") << QStringLiteral("brief.txt") << QStringLiteral("print") << false;
+    QTest::newRow("edit") << QStringLiteral("brief.txt") << QStringLiteral("edit") << false;
+    QTest::newRow("no verb") << QStringLiteral("brief.txt") << QString() << false;
+    QTest::newRow("no file") << QString() << QStringLiteral("open") << false;
+}
+
+void TestQtPlatform::shellOpenVerbs()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, verb);
+    QFETCH(bool, accepted);
+
+    const QString path = file.isEmpty() ? QString() : Path(file);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
+    const bool result = ShellOpen(path, SW_SHOWNORMAL, verb);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(result, accepted);
+    const QList<QUrl> expected = accepted ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{};
+    QCOMPARE(openedUrls_, expected);
 }
 
 QTEST_MAIN(TestQtPlatform)

@@ -1,0 +1,18 @@
+#include "shell_open.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace zeltra {
+
+bool ShellOpen(const QString& file, std::int32_t showCommand, const QString& verb)
+{
+    static_cast<void>(showCommand);
+    // Verbs are names of the shell's commands, which ignore letter case.
+    if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0 || file.isEmpty()) {
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+} // namespace zeltra

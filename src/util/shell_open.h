@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace zeltra {
+
+// Show command of a program started by the shell: a normal window.
+constexpr std::int32_t SW_SHOWNORMAL = 1;
+
+// Asks the desktop to perform verb on file with the program associated with
+// it. The desktop knows the verb "open" only; any other verb is refused. The
+// desktop shows the program's window its own way, so showCommand does not
+// change anything. False when the desktop refused the request; true says
+// only that it was handed over (on Linux to xdg-open, which runs detached).
+bool ShellOpen(const QString& file, std::int32_t showCommand, const QString& verb);
+
+} // namespace zeltra
