@@ -1,5 +1,6 @@
 // zeltra: the window program. Creates the application and the main window
-// with the platform's message boxes, file dialogs, shell and clock.
+// with the platform's message boxes, file dialogs, shell, clock and file
+// system.
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +12,7 @@
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
+#include "termination_signals.h"
 #include "zeltra.h"
 
 namespace {
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
     QTranslator translator;
     InstallGermanTranslation(app, translator);
+    // The end of the session ends the program as "Beenden" does.
+    const zeltra::TerminationSignals terminationSignals;
 
     zeltra::QtMessageBoxes messages;
     zeltra::QtSystemFileDialog fileDialogs;

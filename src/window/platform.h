@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "file_system.h"
 #include "message_boxes.h"
 #include "shell.h"
 #include "system_file_dialog.h"
@@ -14,6 +15,8 @@ struct Platform {
     SystemFileDialog& fileDialogs;
     Shell& shell;
     Clock& clock;
+    // Every file the window reads, writes or deletes goes through it.
+    FileSystem& files = DefaultFileSystem();
 };
 
 } // namespace zeltra

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,8 +11,15 @@
 #include <array>
 #include <string>
 
+#include "check_value.h"
 #include "codepage.h"
+#include "file_dialog.h"
+#include "file_field.h"
+#include "file_transform.h"
 #include "generators.h"
+#include "path_helpers.h"
+#include "text_helpers.h"
+#include "zlt_format.h"
 
 namespace zeltra {
 
@@ -28,14 +37,36 @@ QString Unicode(const std::string& ansi)
     return QString::fromStdString(FromAnsi(ansi));
 }
 
+// Paths reach the core and the file system in UTF-8, the encoding of file
+// names here.
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
 const QString DEFAULT_DIGITS = QStringLiteral("000000");
 const QString DEFAULT_LETTERS = QStringLiteral("RAVOLK");
 constexpr std::size_t ENTRY_LENGTH = 6;
 
+const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
+const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
+const QString RUNNING_CAPTION = QStringLiteral("Schlüsselung läuft");
+
+// Flag word of both file dialogs: read-only box ticked, path and file must
+// exist.
+constexpr std::int32_t DIALOG_FLAGS = 6145;
+
 } // namespace
 
+const QString Zeltra::TITLE = QStringLiteral("Zeltra");
+
 Zeltra::Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), platform_(platform), arguments_(arguments)
+    : QMainWindow(parent), platform_(platform), arguments_(arguments), decrypted_(platform.files)
 {
     form_.Setup(*this, QStringLiteral("Version " ZELTRA_VERSION));
     Connect();
@@ -58,6 +89,15 @@ void Zeltra::Connect()
     connect(form_.DateiOeffnen, &QAction::triggered, this, &Zeltra::DateiOeffnen_Click);
     connect(form_.DateiSpeichern, &QAction::triggered, this, &Zeltra::DateiSpeichern_Click);
     connect(form_.Beenden, &QAction::triggered, this, &Zeltra::Beenden_Click);
+    connect(form_.QuellDatei, &FileField::DblClick, this, &Zeltra::QuellDatei_DblClick);
+    connect(form_.QuellDatei, &FileField::OLEDragDrop, this, &Zeltra::QuellDatei_OLEDragDrop);
+    connect(form_.ZielDatei, &FileField::DblClick, this, &Zeltra::ZielDatei_DblClick);
+    connect(form_.Start, &QPushButton::clicked, this, &Zeltra::Start_Click);
+    connect(form_.Loeschen, &QPushButton::clicked, this, &Zeltra::Loeschen_Click);
+    connect(form_.Beenden2, &QPushButton::clicked, this, &Zeltra::Beenden2_Click);
+    // The end of the session, a termination signal, or any other way the
+    // application quits.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Zeltra::ExitHandling);
 }
 
 // Runs before the window is first shown.
@@ -65,6 +105,38 @@ void Zeltra::Form_Load()
 {
     form_.Walze->setText(JoinedRotorLetters());
     KennwortGenerator(SeedMode::Walze);
+    CommandLineStep();
+}
+
+// The command line after the program's name, its arguments joined by one
+// blank, is the source; every double quote is removed, blanks stay.
+void Zeltra::CommandLineStep()
+{
+    const QString commandLine = arguments_.join(QLatin1Char(' '));
+    if (commandLine.isEmpty()) {
+        return;
+    }
+    const QString source = FromUtf8(ReplaceAll(Utf8(commandLine), "\"", ""));
+    form_.QuellDatei->setText(source);
+    SourceStep(source, false);
+}
+
+// Decides the direction from the source name, shows it on the start button
+// and names the target. An encrypted source lends the target its extension
+// field; one that is too short or cannot be read still gets a name, and the
+// start action then refuses it.
+void Zeltra::SourceStep(const QString& source, bool tickDateiLoeschen)
+{
+    const std::string path = Utf8(source);
+    if (IsEncryptedName(path)) {
+        if (tickDateiLoeschen) {
+            form_.DateiLoeschen->setChecked(true);
+        }
+        form_.Start->setText(DECRYPT_CAPTION);
+    } else {
+        form_.Start->setText(ENCRYPT_CAPTION);
+    }
+    form_.ZielDatei->setText(FromUtf8(DerivedTarget(path, platform_.files)));
 }
 
 QString Zeltra::JoinedRotorLetters() const
@@ -184,13 +256,205 @@ void Zeltra::WalzenKode_Click()
     KennwortGenerator(SeedMode::Walze);
 }
 
-// The source and target selection and the exit action are not built yet;
-// until then the menu entries do nothing.
-void Zeltra::DateiOeffnen_Click() {}
+void Zeltra::DateiOeffnen_Click()
+{
+    const QString current = form_.QuellDatei->text();
+    FileDialog dialog(platform_.fileDialogs, platform_.messages);
+    dialog.setDialogTitle(QStringLiteral("Zeltra - Quelldatei öffnen"));
+    dialog.setDefaultExt(QStringLiteral("TXT"));
+    dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
+    dialog.setFlags(DIALOG_FLAGS);
+    dialog.setFilter1Text(QStringLiteral("Text-Dateien"));
+    dialog.setFilter1Suffix(QStringLiteral("*.txt"));
+    dialog.setFilter2Text(QStringLiteral("Zeltra-Dateien"));
+    dialog.setFilter2Suffix(QStringLiteral("*.zlt"));
+    dialog.setFilter3Text(QStringLiteral("Word-Dateien"));
+    dialog.setFilter3Suffix(QStringLiteral("*.doc"));
+    dialog.setFilter4Text(QStringLiteral("Excel-Dateien"));
+    dialog.setFilter4Suffix(QStringLiteral("*.xls"));
+    dialog.setFilter5Text(QStringLiteral("Alle Dateien"));
+    dialog.setFilter5Suffix(QStringLiteral("*.*"));
+    dialog.setDefaultFileName(FromUtf8(FileNameOf(Utf8(current), PathStyle::Native)));
+    const QString chosen = dialog.ShowOpen(winId());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    form_.QuellDatei->setText(chosen);
+    SourceStep(chosen, true);
+}
 
-void Zeltra::DateiSpeichern_Click() {}
+void Zeltra::QuellDatei_DblClick()
+{
+    DateiOeffnen_Click();
+}
 
-void Zeltra::Beenden_Click() {}
+// A drop takes the first of the dropped files; the file itself is neither
+// moved nor copied. Anything but a list of files changes nothing.
+void Zeltra::QuellDatei_OLEDragDrop(const QMimeData& Data)
+{
+    const QStringList files = FileField::DroppedFiles(Data);
+    if (files.isEmpty()) {
+        return;
+    }
+    form_.QuellDatei->setText(files.first());
+    SourceStep(form_.QuellDatei->text(), true);
+}
+
+// The save dialog replaces the target and nothing else.
+void Zeltra::DateiSpeichern_Click()
+{
+    const QString current = form_.ZielDatei->text();
+    FileDialog dialog(platform_.fileDialogs, platform_.messages);
+    dialog.setDialogTitle(QStringLiteral("Zeltra - Zieldatei speichern"));
+    dialog.setDefaultExt(QStringLiteral("zlt"));
+    dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
+    dialog.setFlags(DIALOG_FLAGS);
+    dialog.setFilter1Text(QStringLiteral("ZLT-Dateien"));
+    dialog.setFilter1Suffix(QStringLiteral("*.zlt"));
+    dialog.setFilter2Text(QStringLiteral("Alle Dateien"));
+    dialog.setFilter2Suffix(QStringLiteral("*.*"));
+    dialog.setDefaultFileName(FromUtf8(FileNameOf(Utf8(current), PathStyle::Native)));
+    const QString chosen = dialog.ShowSave(winId());
+    if (!chosen.isEmpty()) {
+        form_.ZielDatei->setText(chosen);
+    }
+}
+
+void Zeltra::ZielDatei_DblClick()
+{
+    DateiSpeichern_Click();
+}
+
+// Encrypts or decrypts the source into the target. The key setting is read
+// and its keystream derived first; a wrong key is refused before the target
+// is touched, and the target appears only once it is complete. The button's
+// caption is the only sign of a running transform, so it is painted at once.
+void Zeltra::Start_Click()
+{
+    const KeySetting key = ReadKeySetting();
+    if (!KeySettingUsable(key)) {
+        return;
+    }
+    const Keystream keystream = KeyGen(key);
+    if (!PathsDefined()) {
+        return;
+    }
+    const std::string source = Utf8(form_.QuellDatei->text());
+    const std::string target = Utf8(form_.ZielDatei->text());
+    FileTransform transform(platform_.files);
+    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key));
+    if (!begun.ok()) {
+        ShowTransformFailure(begun, source, target);
+        return;
+    }
+    const bool decrypting = transform.direction() == Direction::Decrypt;
+    const bool openAfter = decrypting && form_.Starten->isChecked();
+
+    const QString caption = form_.Start->text();
+    form_.Start->setText(RUNNING_CAPTION);
+    form_.Start->repaint();
+    const TransformStatus done = transform.Run(keystream);
+    form_.Start->setText(caption);
+    if (!done.ok()) {
+        ShowTransformFailure(done, source, target);
+        return;
+    }
+    if (decrypting) {
+        decrypted_.Remember(target);
+    }
+    if (openAfter) {
+        platform_.shell.Open(FromUtf8(target));
+    }
+}
+
+// KeyGen and the check value are defined only for a complete key setting.
+bool Zeltra::KeySettingUsable(const KeySetting& key)
+{
+    switch (CheckKeySetting(key)) {
+    case KeySettingError::None: return true;
+    case KeySettingError::MissingRotorLetter:
+        ShowTransformFailure({TransformError::MissingRotorLetter, 0}, {}, {});
+        return false;
+    case KeySettingError::KeyTextTooLong:
+        ShowTransformFailure({TransformError::KeyTextTooLong, 0}, {}, {});
+        return false;
+    }
+    return false;
+}
+
+// The source is checked first.
+bool Zeltra::PathsDefined()
+{
+    if (form_.QuellDatei->text().isEmpty()) {
+        platform_.messages.Show(QStringLiteral("Die Eingabedatei ist nicht definiert"), MessageStyle::OkOnly,
+                                QStringLiteral("Quelldatei"));
+        return false;
+    }
+    if (form_.ZielDatei->text().isEmpty()) {
+        ShowTargetUndefined();
+        return false;
+    }
+    return true;
+}
+
+void Zeltra::ShowTargetUndefined()
+{
+    platform_.messages.Show(QStringLiteral("Die Ausgabedatei ist nicht definiert"), MessageStyle::OkOnly,
+                            QStringLiteral("Zieldatei"));
+}
+
+// A wrong key reads "Walzenstellung oder Schlüssel sind falsch"; every other
+// refusal says what went wrong with which file.
+void Zeltra::ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target)
+{
+    platform_.messages.Show(FromUtf8(DescribeError(status, source, target)), MessageStyle::OkCritical, TITLE);
+}
+
+// Deletes the file that the target field names; a failure is shown with the
+// system's description of it.
+void Zeltra::Loeschen_Click()
+{
+    const QString target = form_.ZielDatei->text();
+    if (target.isEmpty()) {
+        ShowTargetUndefined();
+        return;
+    }
+    if (const int error = platform_.files.Remove(Utf8(target))) {
+        platform_.messages.Show(FromUtf8(DescribeSystemError(error)), MessageStyle::OkOnly, TITLE);
+    }
+}
+
+// Ends the program at once; closing the window runs the exit handling.
+void Zeltra::Beenden_Click()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void Zeltra::Beenden2_Click()
+{
+    Beenden_Click();
+}
+
+void Zeltra::closeEvent(QCloseEvent* event)
+{
+    ExitHandling();
+    QMainWindow::closeEvent(event);
+}
+
+// Runs once, whichever way the program ends. Removes, when "Zieldatei auto
+// löschen" is ticked, the files this run decrypted that are still unchanged;
+// failures are ignored, nothing is asked.
+void Zeltra::ExitHandling()
+{
+    if (exitHandled_) {
+        return;
+    }
+    exitHandled_ = true;
+    if (form_.DateiLoeschen->isChecked()) {
+        decrypted_.RemoveUnchanged();
+    }
+}
 
 // Writes a new key text of the selected depth into Kennwort.
 void Zeltra::KennwortGenerator(SeedMode mode)

@@ -4,10 +4,16 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 
+#include "decrypted_files.h"
 #include "keystream.h"
 #include "platform.h"
+#include "transform_error.h"
 #include "zeltra_form.h"
+
+class QCloseEvent;
+class QMimeData;
 
 namespace zeltra {
 
@@ -19,6 +25,12 @@ namespace zeltra {
 // Setting the text of Walze or Nummer from code runs its change handler at
 // once, inside the assignment (QLineEdit::textChanged is emitted
 // synchronously); the cascades of the key entry rest on that.
+//
+// Beyond its controls the window remembers one thing: the files that
+// decryptions of this run wrote. Ending the program by any road ("Beenden",
+// "Ausschalten", the title bar, the end of the session) runs the same exit
+// handling once, which with "Zieldatei auto löschen" ticked removes those of
+// them that are still unchanged, and nothing else.
 class Zeltra : public QMainWindow {
     Q_OBJECT
 
@@ -26,6 +38,9 @@ public:
     // arguments: the program's command line after its name, taken before Qt
     // removed its own options.
     Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent = nullptr);
+
+    // The application's title, which titles its messages.
+    static const QString TITLE;
 
     // The key setting as the fields hold it now, in the single-byte code page.
     KeySetting ReadKeySetting() const;
@@ -42,8 +57,18 @@ public slots:
     void Generator_Click();
     void WalzenKode_Click();
     void DateiOeffnen_Click();
+    void QuellDatei_DblClick();
+    void QuellDatei_OLEDragDrop(const QMimeData& Data);
     void DateiSpeichern_Click();
+    void ZielDatei_DblClick();
+    void Start_Click();
+    void Loeschen_Click();
     void Beenden_Click();
+    void Beenden2_Click();
+
+protected:
+    // Closing the window by its title bar ends the program as "Beenden" does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Seed modes of the key text generator.
@@ -51,6 +76,13 @@ private:
 
     void Connect();
     void Form_Load();
+    void CommandLineStep();
+    void SourceStep(const QString& source, bool tickDateiLoeschen);
+    bool KeySettingUsable(const KeySetting& key);
+    bool PathsDefined();
+    void ShowTargetUndefined();
+    void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
+    void ExitHandling();
     QString JoinedRotorLetters() const;
     void KennwortGenerator(SeedMode mode);
     int KeyDepth() const;
@@ -59,6 +91,8 @@ private:
     ZeltraForm form_;
     Platform platform_;
     QStringList arguments_;
+    DecryptedFiles decrypted_;
+    bool exitHandled_ = false;
 };
 
 } // namespace zeltra

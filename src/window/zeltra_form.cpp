@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "file_field.h"
 #include "password_character_style.h"
 #include "zeltra_icon.h"
 
@@ -189,8 +190,9 @@ void ZeltraForm::SetupEntryFields(QWidget* area)
     // No limit of its own: a QLineEdit holds at most 32767 characters, the
     // longest key text the format defines.
     Kennwort = TextBox(area, "Kennwort", QString(), {240, 2160, 6615, 285});
-    QuellDatei = TextBox(area, "QuellDatei", QString(), {240, 3960, 6615, 285});
-    ZielDatei = TextBox(area, "ZielDatei", QString(), {240, 4320, 6615, 285});
+    QuellDatei = Make<FileField>(area, "QuellDatei", {240, 3960, 6615, 285});
+    QuellDatei->setTakesDroppedFiles(true);
+    ZielDatei = Make<FileField>(area, "ZielDatei", {240, 4320, 6615, 285});
 }
 
 void ZeltraForm::SetupButtons(QWidget* area)

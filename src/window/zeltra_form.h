@@ -17,6 +17,7 @@ class QWidget;
 
 namespace zeltra {
 
+class FileField;
 class PasswordCharacterStyle;
 
 // The controls of the main window with their design settings: names, texts,
@@ -38,8 +39,9 @@ public:
     QLineEdit* Nummer = nullptr;
     QLineEdit* Walze = nullptr;
     QLineEdit* Kennwort = nullptr;
-    QLineEdit* QuellDatei = nullptr;
-    QLineEdit* ZielDatei = nullptr;
+    // The source takes dropped files; both report double-clicks.
+    FileField* QuellDatei = nullptr;
+    FileField* ZielDatei = nullptr;
     QPushButton* Beenden2 = nullptr;
     QPushButton* WalzenKode = nullptr;
     QPushButton* GeneratorZlt = nullptr;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include <csignal>
+
+class QSocketNotifier;
+
+namespace zeltra {
+
+// While it lives, SIGTERM, SIGHUP and SIGINT end the program in order, as
+// quitting it does: the event loop ends and QCoreApplication::aboutToQuit is
+// emitted, where the window runs its exit handling. These are the signals a
+// desktop sends to the programs still running when its session ends. A
+// signal arriving while a file is transformed takes effect once the
+// transform is done. The previous handling comes back when it goes.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    static constexpr int SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+    static constexpr std::size_t SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
+
+    void Install();
+    void Quit();
+
+    // The handler writes to pipe_[1]; the event loop reads pipe_[0].
+    int pipe_[2] = {-1, -1};
+    QSocketNotifier* notifier_ = nullptr;
+    struct sigaction previous_[SIGNAL_COUNT] = {};
+    bool installed_[SIGNAL_COUNT] = {};
+};
+
+} // namespace zeltra
