@@ -74,11 +74,8 @@ TEST(FileIdentityTest, OnlyRegularFilesThemselves)
     fs::create_directory(dir / "ordner");
     ASSERT_EQ(mkfifo((dir / "rohr").c_str(), 0600), 0);
     const std::pair<std::string, int> cases[] = {
-        {dir / "verweis.txt", EINVAL},
-        {dir / "ordner", EINVAL},
-        {dir / "rohr", EINVAL},
-        {dir / "fehlt.txt", ENOENT},
-        {dir / "brief.txt/x", ENOTDIR},
+        {dir / "verweis.txt", EINVAL}, {dir / "ordner", EINVAL},       {dir / "rohr", EINVAL},
+        {dir / "fehlt.txt", ENOENT},   {dir / "brief.txt/x", ENOTDIR},
     };
     for (const auto& [path, error] : cases) {
         FileIdentity identity;

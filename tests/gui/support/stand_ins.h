@@ -16,6 +16,8 @@ struct StandIns {
     FixedClock clock;
 
     Platform platform() { return Platform{messages, fileDialogs, shell, clock}; }
+    // With a file system that can be made to fail.
+    Platform platform(FileSystem& files) { return Platform{messages, fileDialogs, shell, clock, files}; }
 };
 
 } // namespace zeltra::test

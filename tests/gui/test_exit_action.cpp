@@ -1,0 +1,306 @@
+// The delete button, and the end of the program by every road: the menu
+// entry "Beenden", the button "Ausschalten", the title bar and the end of
+// the session. With "Zieldatei auto löschen" ticked the end removes the files
+// that decryptions of this run wrote and that are still unchanged, and never
+// any other file.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QWindow>
+#include <QtTest>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "failing_file_system.h"
+#include "window_fixture.h"
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+using Road = WindowFixture::Road;
+using Step = FailingFileSystem::Step;
+Q_DECLARE_METATYPE(Step)
+
+namespace {
+
+const std::string SECRET = "Geheim.";
+
+enum class Exit { Beenden, Ausschalten, TitleBar, SessionEnd };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Exit)
+
+class TestExitAction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteButton_data();
+    void deleteButton();
+    void exitRoads_data();
+    void exitRoads();
+    void exitWithoutAutoDeleteKeepsEverything();
+    void neverAFileTheProgramDidNotWrite();
+    void notAFileChangedSince_data();
+    void notAFileChangedSince();
+    void everyDecryptionOfTheRun();
+    void encryptionsStay();
+    void exitFailuresAreIgnored_data();
+    void exitFailuresAreIgnored();
+
+private:
+    static void End(WindowFixture& f, Exit road);
+    static void Decrypt(WindowFixture& f, const QString& name);
+};
+
+void TestExitAction::End(WindowFixture& f, Exit road)
+{
+    switch (road) {
+    case Exit::Beenden: f.Trigger("Beenden"); return;
+    case Exit::Ausschalten: f.Click("Beenden2"); return;
+    // What the window system does when the title bar's close button is
+    // pressed.
+    case Exit::TitleBar: f.window().windowHandle()->close(); return;
+    // The session ends: the application quits its event loop.
+    case Exit::SessionEnd:
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        return;
+    }
+}
+
+// Chooses name by the open dialog, which ticks "Zieldatei auto löschen", and
+// decrypts it.
+void TestExitAction::Decrypt(WindowFixture& f, const QString& name)
+{
+    f.Choose(Road::Dialog, f.Path(name));
+    f.Click("Start");
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+}
+
+// The button deletes whatever the target field names, and says why when it
+// cannot.
+void TestExitAction::deleteButton_data()
+{
+    QTest::addColumn<QString>("target"); // "" for an empty field
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text"); // "" when nothing is shown
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("deleted") << "brief.txt" << true << Step::None << 0 << ""
+                             << "";
+    QTest::newRow("empty field") << "" << false << Step::None << 0 << "Die Ausgabedatei ist nicht definiert"
+                                 << "Zieldatei";
+    QTest::newRow("no such file") << "fehlt.txt" << false << Step::None << 0 << "Datei oder Ordner nicht gefunden"
+                                  << "Zeltra";
+    QTest::newRow("no permission") << "brief.txt" << true << Step::Remove << EACCES << "Zugriff verweigert"
+                                   << "Zeltra";
+    QTest::newRow("in use") << "brief.txt" << true << Step::Remove << EBUSY << "Die Datei ist in Gebrauch"
+                            << "Zeltra";
+}
+
+void TestExitAction::deleteButton()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, exists);
+    QFETCH(Step, step);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    FailingFileSystem files(step, 1, error);
+    WindowFixture f(files);
+    f.Write("notiz.txt", "Eine Notiz.");
+    if (exists) {
+        f.Write(target, "Ein Brief.");
+    }
+    f.Field("ZielDatei")->setText(target.isEmpty() ? QString() : f.Path(target));
+
+    f.Click("Loeschen");
+
+    const bool fails = !text.isEmpty();
+    QCOMPARE(f.standIns.messages.shown.size(), fails ? 1 : 0);
+    if (fails) {
+        const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+        QCOMPARE(shown.text, text);
+        QCOMPARE(shown.style, MessageStyle::OkOnly);
+        QCOMPARE(shown.title, title);
+    }
+    QCOMPARE(!target.isEmpty() && f.Exists(target), exists && fails);
+    QCOMPARE(f.Read("notiz.txt"), std::string("Eine Notiz."));
+    QVERIFY(f.window().isVisible());
+}
+
+// Every road to the end runs the same exit handling, and the window closes
+// on each of its own.
+void TestExitAction::exitRoads_data()
+{
+    QTest::addColumn<Exit>("road");
+    QTest::newRow("Beenden") << Exit::Beenden;
+    QTest::newRow("Ausschalten") << Exit::Ausschalten;
+    QTest::newRow("title bar") << Exit::TitleBar;
+    QTest::newRow("end of the session") << Exit::SessionEnd;
+}
+
+void TestExitAction::exitRoads()
+{
+    QFETCH(Exit, road);
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    Decrypt(f, "brief.zlt");
+    QVERIFY(f.AutoDelete());
+    QCOMPARE(f.Read("brief.txt"), SECRET);
+
+    End(f, road);
+
+    QCOMPARE(f.Listing(), std::string("brief.zlt"));
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    if (road != Exit::SessionEnd) {
+        QVERIFY(!f.window().isVisible());
+    }
+}
+
+// A source from the command line does not tick "Zieldatei auto löschen".
+void TestExitAction::exitWithoutAutoDeleteKeepsEverything()
+{
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    f.Open({f.Path("brief.zlt")});
+    f.Click("Start");
+    QVERIFY(!f.AutoDelete());
+
+    End(f, Exit::Beenden);
+
+    QCOMPARE(f.Read("brief.txt"), SECRET);
+    QVERIFY(!f.window().isVisible());
+}
+
+// Choosing an encrypted file ticks the box and names its plain twin as the
+// target; without a decryption that file is the person's own, and stays.
+// So does a file the target field is pointed at after a decryption.
+void TestExitAction::neverAFileTheProgramDidNotWrite()
+{
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    f.Write("brief.txt", "Das Original.");
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    QVERIFY(f.AutoDelete());
+    End(f, Exit::Beenden);
+    QVERIFY(f.Exists("brief.txt"));
+    QCOMPARE(f.Read("brief.txt"), std::string("Das Original."));
+
+    std::filesystem::remove(f.Native("brief.txt"));
+    f.WriteEncrypted("bild.zlt", SECRET, "bild.png");
+    f.Write("notiz.txt", "Eine Notiz.");
+    f.Open();
+    Decrypt(f, "bild.zlt");
+    f.Field("ZielDatei")->setText(f.Path("notiz.txt"));
+    End(f, Exit::Ausschalten);
+    QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt notiz.txt"));
+}
+
+// A decrypted file that was changed or replaced after the decryption is no
+// longer the file the program wrote.
+void TestExitAction::notAFileChangedSince_data()
+{
+    QTest::addColumn<QString>("change");
+    // Each change is seen by another part of the identity: the time, the
+    // size, the file itself.
+    QTest::newRow("edited") << "edited";
+    QTest::newRow("longer") << "longer";
+    QTest::newRow("replaced by an identical copy") << "replaced";
+}
+
+void TestExitAction::notAFileChangedSince()
+{
+    QFETCH(QString, change);
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    Decrypt(f, "brief.zlt");
+    const std::string path = f.Native("brief.txt");
+    const auto written = std::filesystem::last_write_time(path);
+    if (change == QLatin1String("edited")) {
+        f.Write("brief.txt", "Gehaim.");
+        std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    } else if (change == QLatin1String("longer")) {
+        f.Write("brief.txt", SECRET + " Mit einem Nachsatz.");
+        std::filesystem::last_write_time(path, written);
+    } else {
+        // Same name, size, contents and time; only the file is another.
+        f.Write("kopie.txt", SECRET);
+        std::filesystem::last_write_time(f.Native("kopie.txt"), written);
+        std::filesystem::rename(f.Native("kopie.txt"), path);
+    }
+
+    End(f, Exit::Beenden);
+
+    QVERIFY(f.Exists("brief.txt"));
+}
+
+void TestExitAction::everyDecryptionOfTheRun()
+{
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    f.WriteEncrypted("bild.zlt", "PNG", "bild.png");
+    Decrypt(f, "brief.zlt");
+    Decrypt(f, "bild.zlt");
+    // Decrypted twice into the same name: the later file is the one written.
+    Decrypt(f, "brief.zlt");
+    QCOMPARE(f.Listing(), std::string("bild.png bild.zlt brief.txt brief.zlt"));
+
+    End(f, Exit::TitleBar);
+
+    QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt"));
+}
+
+// Only decryptions write files that live while the program runs.
+void TestExitAction::encryptionsStay()
+{
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    f.Write("notiz.txt", "Eine Notiz.");
+    Decrypt(f, "brief.zlt");
+    f.Choose(Road::Drop, f.Path("notiz.txt"));
+    f.Click("Start");
+    QVERIFY(f.AutoDelete());
+
+    End(f, Exit::Beenden);
+
+    QCOMPARE(f.Listing(), std::string("brief.zlt notiz.txt notiz.zlt"));
+}
+
+// The end asks nothing and shows nothing: a decrypted file already deleted,
+// or one that cannot be deleted, is passed over.
+void TestExitAction::exitFailuresAreIgnored_data()
+{
+    QTest::addColumn<bool>("deletedBefore");
+    QTest::addColumn<Step>("step");
+    QTest::newRow("already deleted") << true << Step::None;
+    QTest::newRow("cannot be deleted") << false << Step::Remove;
+}
+
+void TestExitAction::exitFailuresAreIgnored()
+{
+    QFETCH(bool, deletedBefore);
+    QFETCH(Step, step);
+    FailingFileSystem files(step, 1, EACCES);
+    WindowFixture f(files);
+    f.WriteEncrypted("brief.zlt", SECRET);
+    Decrypt(f, "brief.zlt");
+    if (deletedBefore) {
+        f.Click("Loeschen");
+    }
+
+    End(f, Exit::Ausschalten);
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(files.fired(), step != Step::None);
+    QCOMPARE(f.Exists("brief.txt"), !deletedBefore);
+    QVERIFY(!f.window().isVisible());
+}
+
+QTEST_MAIN(TestExitAction)
+#include "test_exit_action.moc"

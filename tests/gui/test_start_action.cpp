@@ -1,0 +1,463 @@
+// The start action end to end through the window: encryption and decryption
+// from each road a source comes by, the messages for empty fields and their
+// order, the wrong key, every refusal of the file transform as a message
+// with nothing lost, the caption during the run, and opening the result.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "failing_file_system.h"
+#include "window_fixture.h"
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+using Road = WindowFixture::Road;
+using Step = FailingFileSystem::Step;
+Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(Step)
+
+namespace {
+
+const QString ENCRYPT = QStringLiteral("Verschlüsselung Starten");
+const QString DECRYPT = QStringLiteral("Entschlüsselung Starten");
+const QString RUNNING = QStringLiteral("Schlüsselung läuft");
+const QString WRONG_KEY = QStringLiteral("Walzenstellung oder Schlüssel sind falsch");
+const std::string OLD_TARGET = "Alter Inhalt";
+
+// The real file system, with a look at the window each time the transform
+// reads its source.
+class WatchingFileSystem final : public FileSystem {
+public:
+    int Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
+    {
+        if (onRead) {
+            onRead();
+        }
+        return FileSystem::Read(file, buffer, n, got);
+    }
+
+    std::function<void()> onRead;
+};
+
+// The captions a button showed each time it was painted.
+class PaintedCaptions final : public QObject {
+public:
+    explicit PaintedCaptions(QAbstractButton* button) : button_(button) { button->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == button_ && event->type() == QEvent::Paint) {
+            captions << button_->text();
+        }
+        return false;
+    }
+
+    QStringList captions;
+
+private:
+    QAbstractButton* button_;
+};
+
+} // namespace
+
+class TestStartAction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrips_data();
+    void roundTrips();
+    void emptyFields_data();
+    void emptyFields();
+    void missingRotorLetterComesFirst();
+    void wrongKey();
+    void refusals_data();
+    void refusals();
+    void openingAfterwards_data();
+    void openingAfterwards();
+    void refusedOpeningShowsNothing();
+    void runningCaptionIsShown();
+    void longestKeyTextTheFieldHolds();
+};
+
+// Encrypt, then decrypt the result, with the source coming by the same road
+// both times; the decrypted file is the original byte for byte.
+void TestStartAction::roundTrips_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("command line") << Road::CommandLine << 40000;
+    QTest::newRow("dialog") << Road::Dialog << 40000;
+    QTest::newRow("drop") << Road::Drop << 40000;
+    QTest::newRow("dialog, empty file") << Road::Dialog << 0;
+    QTest::newRow("drop, one block") << Road::Drop << 16384;
+}
+
+void TestStartAction::roundTrips()
+{
+    QFETCH(Road, road);
+    QFETCH(int, length);
+    WindowFixture f;
+    const std::string original = PatternBytes(static_cast<std::size_t>(length), 7);
+    f.Write("brief.txt", original);
+
+    f.Choose(road, f.Path("brief.txt"));
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+    QCOMPARE(std::filesystem::file_size(f.Native("brief.zlt")), original.size() + 13);
+    QCOMPARE(f.Read("brief.zlt").substr(0, 3), std::string("txt"));
+    QCOMPARE(f.StartCaption(), ENCRYPT);
+    QVERIFY(f.standIns.shell.opened.isEmpty());
+
+    std::filesystem::remove(f.Native("brief.txt"));
+    f.Choose(road, f.Path("brief.zlt"));
+    QCOMPARE(f.StartCaption(), DECRYPT);
+    QCOMPARE(f.Text("ZielDatei"), f.Path("brief.txt"));
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QVERIFY(f.Read("brief.txt") == original);
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+    QCOMPARE(f.StartCaption(), DECRYPT);
+    QCOMPARE(f.standIns.shell.opened, QStringList{f.Path("brief.txt")});
+}
+
+// The source is checked first; only one message is shown, and nothing else
+// happens.
+void TestStartAction::emptyFields_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "Die Eingabedatei ist nicht definiert"
+                                << "Quelldatei";
+    QTest::newRow("target empty") << "brief.txt"
+                                  << ""
+                                  << "Die Ausgabedatei ist nicht definiert"
+                                  << "Zieldatei";
+    QTest::newRow("source empty") << ""
+                                  << "brief.zlt"
+                                  << "Die Eingabedatei ist nicht definiert"
+                                  << "Quelldatei";
+}
+
+void TestStartAction::emptyFields()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    WindowFixture f;
+    f.Write("brief.txt", "Ein Brief.");
+    f.Field("QuellDatei")->setText(source.isEmpty() ? QString() : f.Path(source));
+    f.Field("ZielDatei")->setText(target.isEmpty() ? QString() : f.Path(target));
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.style, MessageStyle::OkOnly);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(f.Listing(), std::string("brief.txt"));
+    QCOMPARE(f.StartCaption(), ENCRYPT);
+}
+
+// The key setting is read first: without all six rotor letters there is no
+// keystream, and that is said before any field is looked at.
+void TestStartAction::missingRotorLetterComesFirst()
+{
+    WindowFixture f;
+    f.Write("brief.txt", "Ein Brief.");
+    f.Field("Walze")->setText(QStringLiteral("RAVOL"));
+    const QString expected =
+        QStringLiteral("Die Walzenstellung ist unvollständig: jede der sechs Walzen braucht einen Buchstaben.");
+
+    f.Click("Start");
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.shown.size(), 2);
+    for (const RecordingMessageBoxes::Shown& shown : f.standIns.messages.shown) {
+        QCOMPARE(shown.text, expected);
+        QCOMPARE(shown.style, MessageStyle::OkCritical);
+        QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    }
+    QCOMPARE(f.Listing(), std::string("brief.txt"));
+}
+
+// A wrong key is refused before the target is touched: a file already there
+// under the target name stays as it was.
+void TestStartAction::wrongKey()
+{
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", "Geheim.");
+    f.Write("brief.txt", OLD_TARGET);
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    f.Field("Nummer")->setText(QStringLiteral("123456"));
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    QCOMPARE(shown.text, WRONG_KEY);
+    QCOMPARE(shown.style, MessageStyle::OkCritical);
+    QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    QCOMPARE(f.Read("brief.txt"), OLD_TARGET);
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+    QCOMPARE(f.StartCaption(), DECRYPT);
+    QVERIFY(f.standIns.shell.opened.isEmpty());
+}
+
+// Every refusal of the transform is a modal message with a German text and
+// the title "Zeltra". Nothing is lost: the source and a file already under
+// the target name stay as they were, no partial target and no temporary
+// file is left, and the caption is the one before.
+void TestStartAction::refusals_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("contents"); // "-": no file, "/": a folder
+    QTest::addColumn<QString>("target");   // "=": the source itself
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message"); // %S source, %T target
+
+    const QString noTarget =
+        QStringLiteral(" Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.");
+    const QString notZlt = QStringLiteral("Die Datei \"%S\" ist keine gültige Zeltra-Datei (zlt).");
+
+    QTest::newRow("shorter than a header") << "kurz.zlt"
+                                           << "txt100000"
+                                           << "kurz.txt" << Step::None << 0 << 0 << notZlt;
+    QTest::newRow("three bytes") << "drei.zlt"
+                                 << "txt"
+                                 << "drei.txt" << Step::None << 0 << 0 << notZlt;
+    QTest::newRow("check field not digits") << "falsch.zlt"
+                                            << "txtABCDEFGHIJ..."
+                                            << "falsch.txt" << Step::None << 0 << 0 << notZlt;
+    QTest::newRow("same file") << "brief.txt"
+                               << "Ein Brief."
+                               << "=" << Step::None << 0 << 0
+                               << "Quelldatei und Zieldatei sind dieselbe Datei: \"%S\".";
+    QTest::newRow("same file, other spelling")
+        << "brief.txt"
+        << "Ein Brief."
+        << "./brief.txt" << Step::None << 0 << 0 << "Quelldatei und Zieldatei sind dieselbe Datei: \"%S\".";
+    QTest::newRow("source gone") << "fehlt.txt"
+                                 << "-"
+                                 << "fehlt.zlt" << Step::None << 0 << 0
+                                 << "Die Quelldatei \"%S\" wurde nicht gefunden. (Datei oder Ordner nicht gefunden)";
+    QTest::newRow("source is a folder") << "ordner.txt"
+                                        << "/"
+                                        << "ordner.zlt" << Step::None << 0 << 0
+                                        << "Die Quelldatei \"%S\" ist keine gewöhnliche Datei. (Ist ein Ordner)";
+    QTest::newRow("target folder missing")
+        << "brief.txt"
+        << "Ein Brief."
+        << "fehlt/brief.zlt" << Step::None << 0 << 0
+        << "Die Zieldatei \"%T\" kann nicht angelegt werden. (Datei oder Ordner nicht gefunden)";
+    QTest::newRow("source unreadable") << "brief.txt"
+                                       << "Ein Brief."
+                                       << "brief.zlt" << Step::OpenSource << 1 << EACCES
+                                       << "Die Quelldatei \"%S\" kann nicht gelesen werden. (Zugriff verweigert)";
+    QTest::newRow("read fails") << "brief.txt"
+                                << "Ein Brief."
+                                << "brief.zlt" << Step::Read << 1 << EIO
+                                << "Die Quelldatei \"%S\" kann nicht gelesen werden. (Ein- oder Ausgabefehler)";
+    QTest::newRow("target not writable") << "brief.txt"
+                                         << "Ein Brief."
+                                         << "brief.zlt" << Step::CreateTemporary << 1 << EACCES
+                                         << "Die Zieldatei \"%T\" kann nicht angelegt werden. (Zugriff verweigert)";
+    QTest::newRow("disk full at the header")
+        << "brief.txt"
+        << "Ein Brief."
+        << "brief.zlt" << Step::Write << 1 << ENOSPC
+        << "Die Zieldatei \"%T\" konnte nicht vollständig geschrieben werden. (Kein Speicherplatz mehr auf dem "
+           "Datenträger)" +
+               noTarget;
+    QTest::newRow("disk full in the payload")
+        << "brief.txt"
+        << "Ein Brief."
+        << "brief.zlt" << Step::Write << 2 << ENOSPC
+        << "Die Zieldatei \"%T\" konnte nicht vollständig geschrieben werden. (Kein Speicherplatz mehr auf dem "
+           "Datenträger)" +
+               noTarget;
+    QTest::newRow("closing fails") << "brief.txt"
+                                   << "Ein Brief."
+                                   << "brief.zlt" << Step::CloseWritten << 1 << EIO
+                                   << "Die Zieldatei \"%T\" konnte nicht vollständig geschrieben werden. (Ein- oder "
+                                      "Ausgabefehler)" +
+                                          noTarget;
+    QTest::newRow("moving into place fails")
+        << "brief.txt"
+        << "Ein Brief."
+        << "brief.zlt" << Step::Rename << 1 << EXDEV
+        << "Die Zieldatei \"%T\" konnte nicht gespeichert werden. (Quelle und Ziel liegen auf verschiedenen "
+           "Datenträgern)" +
+               noTarget;
+}
+
+void TestStartAction::refusals()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, contents);
+    QFETCH(QString, target);
+    QFETCH(Step, step);
+    QFETCH(int, nth);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+
+    FailingFileSystem files(step, nth, error);
+    WindowFixture f(files);
+    if (contents == QLatin1String("/")) {
+        QVERIFY(QDir().mkdir(f.Path(source)));
+    } else if (contents != QLatin1String("-")) {
+        f.Write(source, contents.toStdString());
+    }
+    const bool sameFile = target == QLatin1String("=");
+    const QString targetPath = sameFile ? f.Path(source) : f.Path(target);
+    const bool oldTarget = !sameFile && !target.contains(u'/');
+    if (oldTarget) {
+        f.Write(target, OLD_TARGET);
+    }
+    f.Field("QuellDatei")->setText(f.Path(source));
+    f.Field("ZielDatei")->setText(targetPath);
+    f.Button("Start")->setText(source.endsWith(QLatin1String("zlt")) ? DECRYPT : ENCRYPT);
+    const QString caption = f.StartCaption();
+    const std::string listing = f.Listing();
+
+    f.Click("Start");
+
+    QCOMPARE(files.fired(), step != Step::None);
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    QCOMPARE(shown.text, QString(message).replace("%S", f.Path(source)).replace("%T", targetPath));
+    QCOMPARE(shown.style, MessageStyle::OkCritical);
+    QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    QCOMPARE(f.Listing(), listing);
+    if (oldTarget) {
+        QCOMPARE(f.Read(target), OLD_TARGET);
+    }
+    if (contents != QLatin1String("-") && contents != QLatin1String("/")) {
+        QCOMPARE(f.Read(source), contents.toStdString());
+    }
+    QCOMPARE(f.StartCaption(), caption);
+    QVERIFY(f.standIns.shell.opened.isEmpty());
+}
+
+// The result is handed to the desktop only after a decryption with
+// "Programm starten" ticked.
+void TestStartAction::openingAfterwards_data()
+{
+    QTest::addColumn<bool>("decrypt");
+    QTest::addColumn<bool>("starten");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("decryption, ticked") << true << true << true;
+    QTest::newRow("decryption, not ticked") << true << false << false;
+    QTest::newRow("encryption, ticked") << false << true << false;
+    QTest::newRow("encryption, not ticked") << false << false << false;
+}
+
+void TestStartAction::openingAfterwards()
+{
+    QFETCH(bool, decrypt);
+    QFETCH(bool, starten);
+    QFETCH(bool, opened);
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", "Geheim.");
+    f.Write("notiz.txt", "Eine Notiz.");
+    f.Choose(Road::Dialog, f.Path(decrypt ? "brief.zlt" : "notiz.txt"));
+    if (f.Check("Starten")->isChecked() != starten) {
+        f.Click("Starten");
+    }
+
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    const QString target = f.Path(decrypt ? "brief.txt" : "notiz.zlt");
+    QVERIFY(f.Exists(decrypt ? "brief.txt" : "notiz.zlt"));
+    QCOMPARE(f.standIns.shell.opened, opened ? QStringList{target} : QStringList{});
+}
+
+// A file with no program for it: the desktop refuses, and nothing else
+// happens.
+void TestStartAction::refusedOpeningShowsNothing()
+{
+    WindowFixture f;
+    f.standIns.shell.answer = false;
+    f.WriteEncrypted("brief.zlt", "Geheim.", "brief.xyz");
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.shell.opened, QStringList{f.Path("brief.xyz")});
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Read("brief.xyz"), std::string("Geheim."));
+}
+
+// Nothing else is handled while a file is transformed, so the caption must
+// be on the screen before the transform starts, not after.
+void TestStartAction::runningCaptionIsShown()
+{
+    WatchingFileSystem files;
+    WindowFixture f(files);
+    f.Write("brief.txt", PatternBytes(100000));
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    PaintedCaptions painted(f.Button("Start"));
+    QStringList seenWhileReading;
+    QStringList paintedBeforeReading;
+    files.onRead = [&] {
+        seenWhileReading << f.StartCaption();
+        if (paintedBeforeReading.isEmpty()) {
+            paintedBeforeReading = painted.captions;
+        }
+    };
+
+    f.Click("Start");
+
+    QVERIFY(!seenWhileReading.isEmpty());
+    for (const QString& caption : seenWhileReading) {
+        QCOMPARE(caption, RUNNING);
+    }
+    QVERIFY2(paintedBeforeReading.contains(RUNNING), qPrintable(paintedBeforeReading.join(u'|')));
+    QCOMPARE(f.StartCaption(), ENCRYPT);
+    QVERIFY(f.Exists("brief.zlt"));
+}
+
+// The format defines the check value for key texts of up to 32767
+// characters; the key text field holds no more, so the longest key text it
+// takes encrypts and decrypts.
+void TestStartAction::longestKeyTextTheFieldHolds()
+{
+    WindowFixture f;
+    f.Write("brief.txt", "Ein Brief.");
+    f.Field("Kennwort")->setText(QString(40000, u'ä'));
+    QCOMPARE(f.Text("Kennwort").size(), 32767);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    f.Click("Start");
+    std::filesystem::remove(f.Native("brief.txt"));
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Read("brief.txt"), std::string("Ein Brief."));
+}
+
+QTEST_MAIN(TestStartAction)
+#include "test_start_action.moc"

@@ -1,0 +1,291 @@
+// The real program zeltra, started as a person's desktop starts it, with a
+// file on its command line.
+//
+// The program has no switch that prints its fields, and none may be added
+// for a test. What it does with its command line is seen through effects:
+//  - On the offscreen platform it starts, stays up, leaves the named file and
+//    its folder as they were, and ends in order (status 0) when the session
+//    ends with a signal.
+//  - On a virtual X display (Xvfb) xdotool clicks "Zieldatei auto löschen"
+//    and the start button of the real window. The decrypted file then appears
+//    under the target name derived from the source named on the command line
+//    (double quotes removed, blank kept), the desktop is asked to open it
+//    (a stand-in xdg-open first on PATH records the request), and the end of
+//    the session removes it again.
+// The fields themselves are read in-process by the window tests, which
+// construct the window with the same argument list main() passes.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+
+#include "file_transform.h"
+#include "temp_dir.h"
+#include "window_fixture.h"
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+namespace {
+
+const std::string SECRET = "Ein geheimer Brief.\n";
+
+// Client area of the window in pixels; the menu bar lies above it.
+constexpr int CLIENT_WIDTH = 469;
+constexpr int CLIENT_HEIGHT = 328;
+
+QProcessEnvironment ProgramEnvironment(const QString& platform)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+// Whether the process has a handler installed for signal, read from the
+// kernel's account of it.
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (1ULL << (signal - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+// Runs a short helper program to its end and gives its output.
+std::optional<QString> Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                           int milliseconds = 20000)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(milliseconds) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
+                 process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A virtual X display for the length of one test.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", "1", "-screen", "0", "800x600x24", "-dpi", "96", "-nolisten", "tcp"});
+        if (!server_.waitForStarted(10000)) {
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!server_.canReadLine() && waited.elapsed() < 20000 && server_.state() == QProcess::Running) {
+            server_.waitForReadyRead(500);
+        }
+        const QString number = QString::fromLatin1(server_.readLine()).trimmed();
+        if (!number.isEmpty()) {
+            name_ = u':' + number;
+        }
+    }
+
+    ~VirtualDisplay()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+    }
+
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N", or empty when the server did not come up.
+    const QString& name() const { return name_; }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+} // namespace
+
+class TestZeltraProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsWithASourceAndEndsInOrder_data();
+    void startsWithASourceAndEndsInOrder();
+    void decryptsTheSourceOfItsCommandLine();
+
+private:
+    bool WaitForSignalHandler(const QProcess& program);
+    bool EndsInOrder(QProcess& program, int signal);
+};
+
+void TestZeltraProgram::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(ZELTRA_PROGRAM)).isExecutable(), ZELTRA_PROGRAM);
+}
+
+bool TestZeltraProgram::WaitForSignalHandler(const QProcess& program)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+        if (Catches(program.processId(), SIGTERM)) {
+            return true;
+        }
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool TestZeltraProgram::EndsInOrder(QProcess& program, int signal)
+{
+    ::kill(static_cast<pid_t>(program.processId()), signal);
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished();
+        qWarning("zeltra did not end");
+        return false;
+    }
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
+        qWarning("zeltra ended with status %d (%s): %s", program.exitCode(),
+                 program.exitStatus() == QProcess::NormalExit ? "normal" : "killed",
+                 program.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// A desktop ending its session sends the programs still running SIGTERM or
+// SIGHUP; a terminal's Ctrl+C sends SIGINT.
+void TestZeltraProgram::startsWithASourceAndEndsInOrder_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestZeltraProgram::startsWithASourceAndEndsInOrder()
+{
+    QFETCH(int, signal);
+    TempDir folder;
+    std::filesystem::create_directory(folder / "Meine Dateien");
+    const std::string source = folder / "Meine Dateien/brief.zlt";
+    WriteFile(source, "txt1000006546" + SECRET);
+
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen")));
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {u'"' + QString::fromStdString(source) + u'"'});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY2(WaitForSignalHandler(program), "zeltra did not come up");
+    QVERIFY2(!program.waitForFinished(1000), program.readAllStandardError().constData());
+
+    QCOMPARE(ReadFile(source), "txt1000006546" + SECRET);
+    QCOMPARE(folder.listing(), std::string("Meine Dateien"));
+    QVERIFY(EndsInOrder(program, signal));
+    QCOMPARE(ReadFile(source), "txt1000006546" + SECRET);
+}
+
+void TestZeltraProgram::decryptsTheSourceOfItsCommandLine()
+{
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
+        }
+    }
+    TempDir folder;
+    std::filesystem::create_directories(folder / "Meine Dateien");
+    std::filesystem::create_directories(folder / "bin");
+    const QString source = QString::fromStdString(folder / "Meine Dateien/brief.zlt");
+    const QString target = QString::fromStdString(folder / "Meine Dateien/brief.txt");
+    WriteFile(folder / "brief.txt", SECRET);
+    QVERIFY(TransformFile(folder / "brief.txt", source.toStdString(), WindowFixture::DefaultKey()).ok());
+    std::filesystem::remove(folder / "brief.txt");
+    // The desktop's opener, standing in: it writes down what it is asked.
+    const std::string opened = folder / "geoeffnet.log";
+    WriteFile(folder / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + opened + "'\n");
+    std::filesystem::permissions(folder / "bin/xdg-open", std::filesystem::perms::owner_all);
+
+    const VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    QProcessEnvironment environment = ProgramEnvironment(QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.insert(QStringLiteral("PATH"),
+                       QString::fromStdString(folder / "bin") + u':' + environment.value(QStringLiteral("PATH")));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {u'"' + source + u'"'});
+    QVERIFY(program.waitForStarted(10000));
+
+    const std::optional<QString> found =
+        Run(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--name", "^Zeltra$"}, environment);
+    QVERIFY2(found && !found->trimmed().isEmpty(), "the window did not appear");
+    const QString window = found->split(u'\n').first().trimmed();
+    const std::optional<QString> geometry =
+        Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", window}, environment);
+    QVERIFY(geometry);
+    int width = 0;
+    int height = 0;
+    for (const QString& line : geometry->split(u'\n')) {
+        if (line.startsWith(QLatin1String("WIDTH="))) {
+            width = line.mid(6).toInt();
+        } else if (line.startsWith(QLatin1String("HEIGHT="))) {
+            height = line.mid(7).toInt();
+        }
+    }
+    QVERIFY2(width > 0 && height > 0, qPrintable(*geometry));
+    const double scale = double(width) / CLIENT_WIDTH;
+    const int menuBar = qRound(height / scale) - CLIENT_HEIGHT;
+    QVERIFY2(menuBar > 0, qPrintable(*geometry));
+    // The first paint follows the map.
+    QTest::qWait(500);
+
+    // Centres of "Zieldatei auto löschen" and of the start button, in the
+    // client area's pixels.
+    const auto clickAt = [&](int x, int y) {
+        return Run(QStringLiteral("xdotool"),
+                   {"mousemove", "--window", window, QString::number(qRound(x * scale)),
+                    QString::number(qRound((menuBar + y) * scale)), "click", "1"},
+                   environment)
+            .has_value();
+    };
+    QVERIFY(clickAt(344, 248));
+    QVERIFY(clickAt(104, 244));
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(target), 20000);
+    QCOMPARE(ReadFile(target.toStdString()), SECRET);
+    const std::string url = QUrl::fromLocalFile(target).toEncoded().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(opened), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(opened), url + "\n", 5000);
+
+    QVERIFY(EndsInOrder(program, SIGTERM));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo::exists(source));
+}
+
+QTEST_MAIN(TestZeltraProgram)
+#include "test_zeltra_program.moc"
