@@ -57,13 +57,14 @@ const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
 const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
 const QString RUNNING_CAPTION = QStringLiteral("Schlüsselung läuft");
 
+// The application's title, which titles its messages.
+const QString TITLE = QStringLiteral("Zeltra");
+
 // Flag word of both file dialogs: read-only box ticked, path and file must
 // exist.
 constexpr std::int32_t DIALOG_FLAGS = 6145;
 
 } // namespace
-
-const QString Zeltra::TITLE = QStringLiteral("Zeltra");
 
 Zeltra::Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), platform_(platform), arguments_(arguments), decrypted_(platform.files)

@@ -39,9 +39,6 @@ public:
     // removed its own options.
     Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent = nullptr);
 
-    // The application's title, which titles its messages.
-    static const QString TITLE;
-
     // The key setting as the fields hold it now, in the single-byte code page.
     KeySetting ReadKeySetting() const;
 
