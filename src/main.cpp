@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     const QStringList arguments = ProgramArguments(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
+    // Ties the window to the installed desktop entry (its icon, on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeltra"));
     QTranslator translator;
     InstallGermanTranslation(app, translator);
     // The end of the session ends the program as "Beenden" does.

@@ -83,6 +83,20 @@ TEST(FileIdentityTest, OnlyRegularFilesThemselves)
     }
 }
 
+TEST(RemoveTest, DeletesFilesAndLinksButNeverFolders)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "datei.txt", "x");
+    fs::create_directory(dir / "leer");
+    fs::create_directory_symlink(dir / "leer", dir / "verweis");
+    FileSystem& files = DefaultFileSystem();
+    EXPECT_EQ(files.Remove(dir / "leer"), EISDIR);
+    EXPECT_EQ(files.Remove(dir / "datei.txt"), 0);
+    EXPECT_EQ(files.Remove(dir / "verweis"), 0);
+    EXPECT_EQ(files.Remove(dir / "fehlt.txt"), ENOENT);
+    EXPECT_EQ(dir.listing(), "leer");
+}
+
 TEST(LeadingBytesThroughTheFileLayerTest, AFailingStepGivesNoBytes)
 {
     test::TempDir dir;

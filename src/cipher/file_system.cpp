@@ -148,6 +148,11 @@ int FileSystem::Rename(const std::string& from, const std::string& to)
 
 int FileSystem::Remove(const std::string& path)
 {
+    // Only files are deleted; std::remove would also take an empty folder.
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) {
+        return EISDIR;
+    }
     errno = 0;
     return std::remove(path.c_str()) == 0 ? 0 : LastError(EIO);
 }

@@ -48,6 +48,7 @@ public:
     virtual int CloseWritten(File& file);
     // Moves from over to, replacing to.
     virtual int Rename(const std::string& from, const std::string& to);
+    // Deletes a file (never a folder: EISDIR).
     virtual int Remove(const std::string& path);
     // Identity of the regular file at path itself (a symbolic link is not
     // followed); EINVAL when path names anything else.

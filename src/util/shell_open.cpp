@@ -1,6 +1,7 @@
 #include "shell_open.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace zeltra {
@@ -12,7 +13,9 @@ bool ShellOpen(const QString& file, std::int32_t showCommand, const QString& ver
     if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0 || file.isEmpty()) {
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // A relative name gives a "file:name" address that the desktop's opener
+    // refuses; the file is named from the current folder instead.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }
 
 } // namespace zeltra

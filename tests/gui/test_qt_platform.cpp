@@ -105,6 +105,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void shellOpensThroughTheDesktop();
+    void shellOpensRelativeNamesFromTheCurrentFolder();
     void shellOpenVerbs_data();
     void shellOpenVerbs();
 
@@ -408,6 +409,22 @@ void TestQtPlatform::shellOpensThroughTheDesktop()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QVERIFY(accepted);
     QCOMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(Path("brief.txt"))});
+}
+
+// A source named relative to the current folder (as a file manager or a
+// terminal passes it) leads to a relative target; the desktop needs the
+// whole path.
+void TestQtPlatform::shellOpensRelativeNamesFromTheCurrentFolder()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(Path("brief.txt")).absolutePath()));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
+    const bool accepted = ShellOpen(QStringLiteral("brief.txt"), SW_SHOWNORMAL, QStringLiteral("open"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDir::setCurrent(previous);
+    QVERIFY(accepted);
+    QCOMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(Path("brief.txt"))});
+    QVERIFY(openedUrls_.front().toLocalFile().startsWith(QLatin1Char('/')));
 }
 
 // The desktop knows how to open a file, and nothing else; a refused request
