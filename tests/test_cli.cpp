@@ -86,9 +86,10 @@ bool LimitFileSize(long bytes)
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, int in, int out, int err, const RunOptions& options)
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int in, int out, int err,
+            const RunOptions& options)
 {
-    std::vector<std::string> all{ZELTRA_CLI_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : all) {
@@ -178,11 +179,26 @@ public:
         } else {
             err = OpenOrDie(capture_ / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
         }
-        pid_ = Spawn(args, in, out, err, options);
+        pid_ = Spawn(ProgramFor(options), args, in, out, err, options);
         close(in);
         close(out);
         close(err);
         captureStdout_ = options.stdoutPath.empty();
+    }
+
+    // The build folder may lie where nobody cannot reach it (a private
+    // temporary folder); an unprivileged run starts a copy from the capture
+    // folder instead.
+    std::string ProgramFor(const RunOptions& options) const
+    {
+        if (!options.unprivileged) {
+            return ZELTRA_CLI_PATH;
+        }
+        const fs::path copy = capture_.path() / "zeltra-cli";
+        fs::copy_file(ZELTRA_CLI_PATH, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        return copy.string();
     }
 
     ~Child()
