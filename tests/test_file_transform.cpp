@@ -247,6 +247,32 @@ TEST_F(FileTransformTest, ProgressReachesTheTotal)
     EXPECT_EQ(last, plain.size());
 }
 
+TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
+{
+    struct Case {
+        TransformStatus status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{TransformError::WrongKey, 0}, "Walzenstellung oder Schlüssel sind falsch"},
+        {{TransformError::SourceMissing, ENOENT},
+         "Die Quelldatei \"/q/a.txt\" wurde nicht gefunden. (Datei oder Ordner nicht gefunden)"},
+        {{TransformError::TargetNotWritable, EACCES},
+         "Die Zieldatei \"/z/a.zlt\" kann nicht angelegt werden. (Zugriff verweigert)"},
+        {{TransformError::WriteFailed, ENOSPC},
+         "Die Zieldatei \"/z/a.zlt\" konnte nicht vollständig geschrieben werden. (Kein Speicherplatz mehr auf dem "
+         "Datenträger) Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
+        {{TransformError::CommitFailed, ENOTEMPTY},
+         "Die Zieldatei \"/z/a.zlt\" konnte nicht gespeichert werden. (Der Ordner ist nicht leer) Es wurde keine "
+         "Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
+        {{TransformError::NotZltFile, 0}, "Die Datei \"/q/a.txt\" ist keine gültige Zeltra-Datei (zlt)."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribeError(c.status, "/q/a.txt", "/z/a.zlt"), c.expected);
+    }
+    EXPECT_EQ(DescribeSystemError(0), "");
+}
+
 struct FaultCase {
     FailingFileSystem::Step step;
     int nth;

@@ -21,7 +21,14 @@ std::string DescribeSystemError(int systemError)
     case ENAMETOOLONG: return "Der Name ist zu lang";
     case EFBIG: return "Die Datei ist zu groß";
     case EXDEV: return "Quelle und Ziel liegen auf verschiedenen Datenträgern";
-    case EBUSY: return "Die Datei ist in Gebrauch";
+    case EBUSY:
+    case ETXTBSY: return "Die Datei ist in Gebrauch";
+    case ENOTEMPTY: return "Der Ordner ist nicht leer";
+    case EEXIST: return "Die Datei ist schon vorhanden";
+    case ELOOP: return "Zu viele symbolische Verknüpfungen";
+    case EMFILE:
+    case ENFILE: return "Zu viele offene Dateien";
+    case ENOMEM: return "Nicht genug Arbeitsspeicher";
     default: return std::strerror(systemError);
     }
 }
