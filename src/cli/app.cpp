@@ -6,7 +6,6 @@
 
 #include "codepage.h"
 #include "exit_status.h"
-#include "file_system.h"
 #include "file_transform.h"
 #include "interrupt.h"
 #include "key_input.h"
@@ -32,18 +31,11 @@ Outcome PrintToStdout(const std::string& text)
 }
 
 // The target named on the command line, else the one derived from the
-// source. Only a regular file is read for its extension field, so that a pipe
-// under an encrypted name cannot block; the transform refuses anything else.
+// source (which reads the extension field of regular files only, so a pipe
+// under an encrypted name cannot block; the transform refuses it later).
 std::string TargetFor(const Options& options)
 {
-    if (!options.target.empty()) {
-        return options.target;
-    }
-    std::uint64_t size = 0;
-    if (DefaultFileSystem().RegularFileSize(options.source, size) != 0) {
-        return TargetName(options.source, TargetExtension(options.source, {}));
-    }
-    return DerivedTarget(options.source);
+    return options.target.empty() ? DerivedTarget(options.source) : options.target;
 }
 
 std::string DoneMessage(const std::string& source, const std::string& target)
