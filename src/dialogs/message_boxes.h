@@ -11,12 +11,26 @@ enum class MessageStyle : int {
     OkCritical = 16, // OK button with the stop icon
 };
 
-// Every message the program shows goes through this interface: a modal box
-// with a text, a style and a title, answered with OK.
+// The buttons of a question box.
+enum class QuestionButtons {
+    YesNo,       // "Ja", "Nein"
+    YesNoCancel, // "Ja", "Nein", "Abbrechen"
+};
+
+// How a question was answered.
+enum class Answer { Yes, No, Cancel };
+
+// Every message the program shows and every question it asks goes through
+// this interface: a modal box with a text, a style and a title, answered
+// with OK, or a question answered with one of its buttons.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual void Show(const QString& text, MessageStyle style, const QString& title) = 0;
+    // Asks a question; Return answers defaultAnswer, Escape (and closing
+    // the box) escapeAnswer.
+    virtual Answer Ask(const QString& text, QuestionButtons buttons, Answer defaultAnswer, Answer escapeAnswer,
+                       const QString& title) = 0;
 };
 
 } // namespace zeltra

@@ -9,6 +9,8 @@ namespace zeltra {
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void Show(const QString& text, MessageStyle style, const QString& title) override;
+    Answer Ask(const QString& text, QuestionButtons buttons, Answer defaultAnswer, Answer escapeAnswer,
+               const QString& title) override;
 };
 
 } // namespace zeltra

@@ -83,6 +83,8 @@ QString UpToNul(const QString& buffer)
 } // namespace
 
 Q_DECLARE_METATYPE(zeltra::MessageStyle)
+Q_DECLARE_METATYPE(zeltra::QuestionButtons)
+Q_DECLARE_METATYPE(zeltra::Answer)
 
 class TestQtPlatform : public QObject {
     Q_OBJECT
@@ -104,6 +106,8 @@ private slots:
     void fileDialogObjectWithQtDialog();
     void messageBox_data();
     void messageBox();
+    void question_data();
+    void question();
     void shellOpensThroughTheDesktop();
     void shellOpensRelativeNamesFromTheCurrentFolder();
     void shellOpenVerbs_data();
@@ -400,6 +404,56 @@ void TestQtPlatform::messageBox()
     QCOMPARE(shownIcon, icon);
     QCOMPARE(buttons.size(), 1);
     QVERIFY(modal);
+}
+
+// What a key answers depends on the default and escape buttons the caller
+// chose; "Ja" and "Nein" come from Qt's German texts.
+void TestQtPlatform::question_data()
+{
+    QTest::addColumn<QuestionButtons>("buttons");
+    QTest::addColumn<Answer>("defaultAnswer");
+    QTest::addColumn<Answer>("escapeAnswer");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Answer>("expected");
+    QTest::addColumn<int>("buttonCount");
+
+    const auto yesNo = QuestionButtons::YesNo;
+    const auto all = QuestionButtons::YesNoCancel;
+    QTest::newRow("Return, default No") << yesNo << Answer::No << Answer::No << int(Qt::Key_Return) << Answer::No << 2;
+    QTest::newRow("Escape, escape No") << yesNo << Answer::No << Answer::No << int(Qt::Key_Escape) << Answer::No << 2;
+    QTest::newRow("Return, default Yes") << all << Answer::Yes << Answer::Cancel << int(Qt::Key_Return) << Answer::Yes
+                                         << 3;
+    QTest::newRow("Escape, escape Cancel") << all << Answer::Yes << Answer::Cancel << int(Qt::Key_Escape)
+                                           << Answer::Cancel << 3;
+}
+
+void TestQtPlatform::question()
+{
+    QFETCH(QuestionButtons, buttons);
+    QFETCH(Answer, defaultAnswer);
+    QFETCH(Answer, escapeAnswer);
+    QFETCH(int, key);
+    QFETCH(Answer, expected);
+    QFETCH(int, buttonCount);
+
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int shownButtons = 0;
+    ModalDriver driver;
+    driver.Then<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        icon = box->icon();
+        shownButtons = static_cast<int>(box->buttons().size());
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
+        return true;
+    });
+    const Answer answer = QtMessageBoxes().Ask(QStringLiteral("Die Datei brief.txt existiert bereits."), buttons,
+                                               defaultAnswer, escapeAnswer, QStringLiteral("Zeltra"));
+    QVERIFY(driver.Done());
+    QCOMPARE(answer, expected);
+    QCOMPARE(title, QStringLiteral("Zeltra"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(shownButtons, buttonCount);
 }
 
 void TestQtPlatform::shellOpensThroughTheDesktop()

@@ -7,4 +7,11 @@ void RecordingMessageBoxes::Show(const QString& text, MessageStyle style, const 
     shown.append({text, style, title});
 }
 
+Answer RecordingMessageBoxes::Ask(const QString& text, QuestionButtons buttons, Answer defaultAnswer,
+                                  Answer escapeAnswer, const QString& title)
+{
+    asked.append({text, buttons, defaultAnswer, escapeAnswer, title});
+    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+}
+
 } // namespace zeltra::test

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QQueue>
 #include <QString>
 
 #include "message_boxes.h"
 
 namespace zeltra::test {
 
-// Records every message box instead of showing it.
+// Records every message box and question instead of showing it. Questions
+// are answered from answers, in order; when none is left, as Return would
+// answer (the default button).
 class RecordingMessageBoxes final : public MessageBoxes {
 public:
     struct Shown {
@@ -15,10 +18,21 @@ public:
         MessageStyle style;
         QString title;
     };
+    struct Asked {
+        QString text;
+        QuestionButtons buttons;
+        Answer defaultAnswer;
+        Answer escapeAnswer;
+        QString title;
+    };
 
     void Show(const QString& text, MessageStyle style, const QString& title) override;
+    Answer Ask(const QString& text, QuestionButtons buttons, Answer defaultAnswer, Answer escapeAnswer,
+               const QString& title) override;
 
     QList<Shown> shown;
+    QList<Asked> asked;
+    QQueue<Answer> answers;
 };
 
 } // namespace zeltra::test
