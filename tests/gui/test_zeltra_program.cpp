@@ -135,6 +135,7 @@ private slots:
     void startsWithASourceAndEndsInOrder_data();
     void startsWithASourceAndEndsInOrder();
     void decryptsTheSourceOfItsCommandLine();
+    void encryptsTheChangesAgainAtTheEnd_data();
     void encryptsTheChangesAgainAtTheEnd();
 
 private:
@@ -329,9 +330,22 @@ bool TestZeltraProgram::ClickAt(const QString& window, const QProcessEnvironment
 
 // The edit cycle as a person goes through it: decrypt, change the file,
 // press "Ausschalten" and answer the question with Return (Ja). The zlt file
-// then holds the change and the plain file is gone.
+// then holds the change and the plain file is gone. The end of the session
+// asks nothing, and ends a question nobody answered: the changed file stays
+// as it is, and so does the zlt file.
+void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd_data()
+{
+    QTest::addColumn<bool>("pressAusschalten");
+    QTest::addColumn<bool>("bySession");
+    QTest::newRow("Ausschalten, Return") << true << false;
+    QTest::newRow("end of the session") << false << true;
+    QTest::newRow("end of the session during the question") << true << true;
+}
+
 void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
 {
+    QFETCH(bool, pressAusschalten);
+    QFETCH(bool, bySession);
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
@@ -371,12 +385,21 @@ void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
     QTRY_COMPARE_WITH_TIMEOUT(ReadFile(target), SECRET, 5000);
     const std::string changed = SECRET + "Mit einem Nachsatz.\n";
     WriteFile(target, changed);
+    const std::string encrypted = ReadFile(source);
 
-    // "Ausschalten"; the question comes up with Ja as its default button.
-    QVERIFY(ClickAt(window, environment, 396, 28));
-    QTest::qWait(1000);
-    QVERIFY2(program.state() == QProcess::Running, "zeltra ended without asking");
-    QVERIFY(std::filesystem::exists(target));
+    if (pressAusschalten) {
+        // The question comes up with Ja as its default button.
+        QVERIFY(ClickAt(window, environment, 396, 28));
+        QTest::qWait(1000);
+        QVERIFY2(program.state() == QProcess::Running, "zeltra ended without asking");
+        QVERIFY(std::filesystem::exists(target));
+    }
+    if (bySession) {
+        QVERIFY(EndsInOrder(program, SIGTERM));
+        QCOMPARE(ReadFile(target), changed);
+        QCOMPARE(ReadFile(source), encrypted);
+        return;
+    }
     QVERIFY(Run(QStringLiteral("xdotool"), {"key", "Return"}, environment));
 
     QVERIFY2(program.waitForFinished(20000), "zeltra did not end");
