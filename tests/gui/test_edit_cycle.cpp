@@ -347,25 +347,28 @@ void TestEditCycle::aChangedSourceIsNotOverwritten()
 
 // Decrypted twice from one zlt file into two names, both changed: the first
 // goes back into the zlt file, the second beside it, and neither is lost.
+// Both keep the extension field of the zlt file, whatever the name of the
+// decrypted file.
 void TestEditCycle::twoFilesFromOneSource()
 {
     WindowFixture f;
     DecryptAndChange(f);
     f.Field("Walze")->setText(LETTERS);
     f.Choose(Road::Dialog, f.Path("brief.zlt"));
-    f.Field("ZielDatei")->setText(f.Path("kopie.txt"));
+    f.Field("ZielDatei")->setText(f.Path("kopie.dat"));
     f.Click("Start");
-    f.Write("kopie.txt", "Die Kopie, geändert.\n");
+    f.Write("kopie.dat", "Die Kopie, geändert.\n");
 
     End(f, Exit::Beenden);
 
     QCOMPARE(f.standIns.messages.asked.size(), 2);
     QCOMPARE(f.standIns.messages.asked[0].text, Question("brief.txt"));
-    QVERIFY(f.standIns.messages.asked[1].text.startsWith(Question("kopie.txt") + "\n\n"));
+    QVERIFY(f.standIns.messages.asked[1].text.startsWith(Question("kopie.dat") + "\n\n"));
     QVERIFY(f.standIns.messages.asked[1].text.endsWith("brief (2).zlt."));
     QCOMPARE(f.Listing(), std::string("brief (2).zlt brief.zlt"));
     QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
     QCOMPARE(DecryptedByCli(f, "brief (2).zlt"), std::string("Die Kopie, geändert.\n"));
+    QCOMPARE(f.Read("brief (2).zlt").substr(0, 3), std::string("txt"));
 }
 
 // Encrypting fails, or the plain file cannot be removed afterwards: a
