@@ -116,6 +116,25 @@ TEST_F(FileTransformTest, CapitalZltIsEncryptedAgain)
     EXPECT_EQ(ReadFile(dir / "brief.zlt").substr(0, 3), "ZLT");
 }
 
+// A given extension field encrypts whatever the source is called, even a
+// name that would otherwise be decrypted, and the field stands in the header.
+TEST_F(FileTransformTest, GivenExtensionFieldEncryptsAndIsWritten)
+{
+    for (const std::string name : {"brief.txt", "brief.zlt"}) {
+        SCOPED_TRACE(name);
+        const std::string source = dir / name;
+        WriteFile(source, "Ein Brief.");
+        const std::string target = dir / "neu.zlt";
+        FileTransform transform;
+        ASSERT_TRUE(transform.Begin(source, target, SchluesselTest(kKey), std::string("pdf")).ok());
+        EXPECT_EQ(transform.direction(), Direction::Encrypt);
+        ASSERT_TRUE(transform.Run(KeyGen(kKey)).ok());
+        EXPECT_EQ(ReadFile(target).substr(0, HEADER_LENGTH), "pdf" + FormatCheckValue(SchluesselTest(kKey)));
+        ASSERT_TRUE(TransformFile(target, dir / "zurueck.bin", kKey).ok());
+        EXPECT_EQ(ReadFile(dir / "zurueck.bin"), "Ein Brief.");
+    }
+}
+
 TEST_F(FileTransformTest, WrongKeyTouchesNothing)
 {
     const std::string source = dir / "brief.txt";
@@ -166,14 +185,10 @@ TEST_F(FileTransformTest, RefusesBadSourcesAndWritesNothing)
     WriteFile(dir / "gross.zlt", "txt2147483648payload");
     fs::create_directory(dir / "ordner.txt");
     const std::pair<const char*, TransformError> cases[] = {
-        {"fehlt.txt", TransformError::SourceMissing},
-        {"fehlt/auch.txt", TransformError::SourceMissing},
-        {"ordner.txt", TransformError::SourceNotRegular},
-        {"leer.zlt", TransformError::NotZltFile},
-        {"kurz.zlt", TransformError::NotZltFile},
-        {"buchstaben.zlt", TransformError::NotZltFile},
-        {"zeichen.zlt", TransformError::NotZltFile},
-        {"leerzeichen.zlt", TransformError::NotZltFile},
+        {"fehlt.txt", TransformError::SourceMissing},     {"fehlt/auch.txt", TransformError::SourceMissing},
+        {"ordner.txt", TransformError::SourceNotRegular}, {"leer.zlt", TransformError::NotZltFile},
+        {"kurz.zlt", TransformError::NotZltFile},         {"buchstaben.zlt", TransformError::NotZltFile},
+        {"zeichen.zlt", TransformError::NotZltFile},      {"leerzeichen.zlt", TransformError::NotZltFile},
         {"gross.zlt", TransformError::NotZltFile},
     };
     const std::string before = dir.listing();

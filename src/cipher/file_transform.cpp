@@ -79,11 +79,12 @@ void FileTransform::Abort()
     }
 }
 
-TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check)
+TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check,
+                                     const std::optional<std::string>& extensionField)
 {
     Abort();
     target_ = target;
-    direction_ = IsEncryptedName(source) ? Direction::Decrypt : Direction::Encrypt;
+    direction_ = !extensionField && IsEncryptedName(source) ? Direction::Decrypt : Direction::Encrypt;
 
     std::uint64_t size = 0;
     if (const int e = fs_.RegularFileSize(source, size)) {
@@ -122,9 +123,9 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
         return Fail(TransformError::TargetNotWritable, e);
     }
     if (direction_ == Direction::Encrypt) {
-        const std::string header = ExtensionField(source) + FormatCheckValue(check);
-        if (const int e = fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()),
-                                    header.size())) {
+        const std::string header = extensionField.value_or(ExtensionField(source)) + FormatCheckValue(check);
+        if (const int e =
+                fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
             return Fail(TransformError::WriteFailed, e);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "check_value.h"
@@ -34,7 +35,13 @@ public:
     // checks the header when decrypting, then creates the temporary target
     // and writes the header when encrypting. On WrongKey and every other
     // failure nothing is left open and the target is untouched.
-    TransformStatus Begin(const std::string& source, const std::string& target, CheckValue check);
+    //
+    // With extensionField (EXTENSION_FIELD_LENGTH bytes) the source is
+    // encrypted whatever its name, and the header carries that field instead
+    // of the one derived from the source path: a file decrypted from a zlt
+    // file goes back with the extension field that file had.
+    TransformStatus Begin(const std::string& source, const std::string& target, CheckValue check,
+                          const std::optional<std::string>& extensionField = std::nullopt);
 
     // Drops a begun transform: closes the source, removes the temporary file.
     void Abort();

@@ -78,7 +78,11 @@ void TerminationSignals::Quit()
 {
     char bytes[16];
     [[maybe_unused]] const ssize_t got = ::read(pipe_[0], bytes, sizeof bytes);
-    QCoreApplication::quit();
+    // Not quit(): that first closes the windows as their title bars do, and
+    // closing the main window asks questions that nobody is there to answer.
+    // exit() only ends the event loops, a question's included; aboutToQuit
+    // follows.
+    QCoreApplication::exit(0);
 }
 
 } // namespace zeltra

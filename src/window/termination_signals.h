@@ -8,9 +8,10 @@ class QSocketNotifier;
 
 namespace zeltra {
 
-// While it lives, SIGTERM, SIGHUP and SIGINT end the program in order, as
-// quitting it does: the event loop ends and QCoreApplication::aboutToQuit is
-// emitted, where the window runs its exit handling. These are the signals a
+// While it lives, SIGTERM, SIGHUP and SIGINT end the program in order: the
+// event loop ends, without the windows being asked to close, and
+// QCoreApplication::aboutToQuit is emitted, where the window runs its exit
+// handling for an end with nobody to ask. These are the signals a
 // desktop sends to the programs still running when its session ends. A
 // signal arriving while a file is transformed takes effect once the
 // transform is done. The previous handling comes back when it goes.

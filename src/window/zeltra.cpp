@@ -9,7 +9,9 @@
 #include <QRadioButton>
 
 #include <array>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "check_value.h"
 #include "codepage.h"
@@ -98,7 +100,8 @@ void Zeltra::Connect()
     connect(form_.Beenden2, &QPushButton::clicked, this, &Zeltra::Beenden2_Click);
     // The end of the session, a termination signal, or any other way the
     // application quits.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Zeltra::ExitHandling);
+    // Nobody is there to answer a question then.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { ExitHandling(false); });
 }
 
 // Runs before the window is first shown.
@@ -361,7 +364,7 @@ void Zeltra::Start_Click()
         return;
     }
     if (decrypting) {
-        decrypted_.Remember(target);
+        decrypted_.Remember(target, source, key);
     }
     if (openAfter) {
         platform_.shell.Open(FromUtf8(target));
@@ -425,11 +428,13 @@ void Zeltra::Loeschen_Click()
     }
 }
 
-// Ends the program at once; closing the window runs the exit handling.
+// Ends the program; closing the window runs the exit handling, which may
+// keep it running when the person cancels.
 void Zeltra::Beenden_Click()
 {
-    close();
-    QCoreApplication::quit();
+    if (close()) {
+        QCoreApplication::quit();
+    }
 }
 
 void Zeltra::Beenden2_Click()
@@ -439,21 +444,122 @@ void Zeltra::Beenden2_Click()
 
 void Zeltra::closeEvent(QCloseEvent* event)
 {
-    ExitHandling();
+    if (!ExitHandling(true)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
-// Runs once, whichever way the program ends. Removes, when "Zieldatei auto
-// löschen" is ticked, the files this run decrypted that are still unchanged;
-// failures are ignored, nothing is asked.
-void Zeltra::ExitHandling()
+// Runs to its end once, whichever way the program ends. With "Zieldatei auto
+// löschen" ticked it settles the files this run decrypted: unchanged ones are
+// removed; for each changed one the person is asked whether to encrypt the
+// changes again, and without a person it stays as it is. Every question is
+// asked before any file is touched, so that Abbrechen leaves everything as
+// it was; it returns false then, and the program goes on.
+bool Zeltra::ExitHandling(bool personPresent)
 {
     if (exitHandled_) {
+        return true;
+    }
+    if (exitRunning_) {
+        return false;
+    }
+    exitRunning_ = true;
+    const bool settled = !form_.DateiLoeschen->isChecked() || SettleDecryptedFiles(personPresent);
+    exitRunning_ = false;
+    if (settled) {
+        exitHandled_ = true;
+        decrypted_.Forget();
+    }
+    return settled;
+}
+
+bool Zeltra::SettleDecryptedFiles(bool personPresent)
+{
+    if (!personPresent) {
+        decrypted_.RemoveUnchanged();
+        return true;
+    }
+    std::vector<DecryptedFiles::Review> reviews;
+    std::vector<Answer> answers;
+    std::set<std::string> claimed;
+    for (std::size_t i = 0; i < decrypted_.size(); ++i) {
+        reviews.push_back(decrypted_.Examine(i, claimed));
+        const DecryptedFiles::Review& review = reviews.back();
+        Answer answer = Answer::No;
+        if (review.condition == DecryptedFiles::Condition::Changed) {
+            answer = platform_.messages.Ask(ReencryptQuestion(review), QuestionButtons::YesNoCancel, Answer::Yes,
+                                            Answer::Cancel, TITLE);
+            if (answer == Answer::Cancel) {
+                return false;
+            }
+            if (answer == Answer::Yes) {
+                claimed.insert(review.encryptTo);
+            }
+        }
+        answers.push_back(answer);
+    }
+    for (std::size_t i = 0; i < reviews.size(); ++i) {
+        const DecryptedFiles::Review& review = reviews[i];
+        switch (review.condition) {
+        case DecryptedFiles::Condition::Gone: break;
+        case DecryptedFiles::Condition::Unchanged: platform_.files.Remove(review.path); break;
+        case DecryptedFiles::Condition::Changed:
+            if (answers[i] == Answer::Yes) {
+                Reencrypt(i, review);
+            } else {
+                platform_.messages.Show(
+                    QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(FromUtf8(review.path)),
+                    MessageStyle::OkOnly, TITLE);
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+// "<Name> wurde nach dem Entschlüsseln geändert. Änderungen wieder
+// verschlüsseln?", and why the changes go to a new file when its zlt file is
+// no longer the one it came from.
+QString Zeltra::ReencryptQuestion(const DecryptedFiles::Review& review) const
+{
+    const auto name = [](const std::string& path) { return FromUtf8(FileNameOf(path, PathStyle::Native)); };
+    QString text = QStringLiteral("%1 wurde nach dem Entschlüsseln geändert. Änderungen wieder verschlüsseln?")
+                       .arg(name(review.path));
+    switch (review.sourceCondition) {
+    case DecryptedFiles::Condition::Unchanged: break;
+    case DecryptedFiles::Condition::Changed:
+        text += QStringLiteral("\n\nAchtung: %1 wurde seit dem Entschlüsseln selbst verändert und bleibt, wie es "
+                               "ist. Die Änderungen kommen in die neue Datei %2.")
+                    .arg(name(review.source), name(review.encryptTo));
+        break;
+    case DecryptedFiles::Condition::Gone:
+        text += QStringLiteral("\n\nAchtung: %1 gibt es nicht mehr. Die Änderungen kommen in die neue Datei %2.")
+                    .arg(name(review.source), name(review.encryptTo));
+        break;
+    }
+    return text;
+}
+
+// Encrypts the changed file into its zlt file, then removes it; when either
+// fails, says so, and the file stays.
+void Zeltra::Reencrypt(std::size_t i, const DecryptedFiles::Review& review)
+{
+    const TransformStatus status = decrypted_.Reencrypt(i, review.encryptTo);
+    const QString path = FromUtf8(review.path);
+    if (!status.ok()) {
+        platform_.messages.Show(
+            QStringLiteral("%1 konnte nicht wieder verschlüsselt werden und bleibt unverschlüsselt.\n\n%2")
+                .arg(path, FromUtf8(DescribeError(status, review.path, review.encryptTo))),
+            MessageStyle::OkCritical, TITLE);
         return;
     }
-    exitHandled_ = true;
-    if (form_.DateiLoeschen->isChecked()) {
-        decrypted_.RemoveUnchanged();
+    if (const int error = platform_.files.Remove(review.path)) {
+        platform_.messages.Show(QStringLiteral("%1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen "
+                                               "und bleibt unverschlüsselt.\n\n%3")
+                                    .arg(path, FromUtf8(review.encryptTo), FromUtf8(DescribeSystemError(error))),
+                                MessageStyle::OkCritical, TITLE);
     }
 }
 

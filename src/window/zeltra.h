@@ -27,10 +27,12 @@ namespace zeltra {
 // synchronously); the cascades of the key entry rest on that.
 //
 // Beyond its controls the window remembers one thing: the files that
-// decryptions of this run wrote. Ending the program by any road ("Beenden",
-// "Ausschalten", the title bar, the end of the session) runs the same exit
-// handling once, which with "Zieldatei auto löschen" ticked removes those of
-// them that are still unchanged, and nothing else.
+// decryptions of this run wrote, with their zlt files and key settings.
+// Ending the program by any road ("Beenden", "Ausschalten", the title bar,
+// the end of the session) runs the same exit handling, which with
+// "Zieldatei auto löschen" ticked removes those of them that are unchanged
+// and offers to encrypt the changed ones again; with nobody to ask (the end
+// of the session) changed files stay as they are.
 class Zeltra : public QMainWindow {
     Q_OBJECT
 
@@ -64,7 +66,8 @@ public slots:
     void Beenden2_Click();
 
 protected:
-    // Closing the window by its title bar ends the program as "Beenden" does.
+    // Closing the window by its title bar ends the program as "Beenden" does;
+    // it is refused when the person cancels a question of the exit handling.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -79,7 +82,11 @@ private:
     bool PathsDefined();
     void ShowTargetUndefined();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
-    void ExitHandling();
+    // False when the person cancelled the end.
+    bool ExitHandling(bool personPresent);
+    bool SettleDecryptedFiles(bool personPresent);
+    QString ReencryptQuestion(const DecryptedFiles::Review& review) const;
+    void Reencrypt(std::size_t i, const DecryptedFiles::Review& review);
     QString JoinedRotorLetters() const;
     void KennwortGenerator(SeedMode mode);
     int KeyDepth() const;
@@ -90,6 +97,8 @@ private:
     QStringList arguments_;
     DecryptedFiles decrypted_;
     bool exitHandled_ = false;
+    // The exit handling is asking or working; a second end waits for it.
+    bool exitRunning_ = false;
 };
 
 } // namespace zeltra

@@ -202,21 +202,24 @@ void TestExitAction::neverAFileTheProgramDidNotWrite()
     QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt notiz.txt"));
 }
 
-// A decrypted file that was changed or replaced after the decryption is no
-// longer the file the program wrote.
+// A decrypted file whose bytes were changed after the decryption is not
+// removed without asking; one that holds the decrypted bytes still is, even
+// when its time changed or an editor saved it as a new file.
 void TestExitAction::notAFileChangedSince_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
     // Each change is seen by another part of the identity: the time, the
     // size, the file itself.
-    QTest::newRow("edited") << "edited";
-    QTest::newRow("longer") << "longer";
-    QTest::newRow("replaced by an identical copy") << "replaced";
+    QTest::newRow("edited") << "edited" << true;
+    QTest::newRow("longer") << "longer" << true;
+    QTest::newRow("replaced by an identical copy") << "replaced" << false;
 }
 
 void TestExitAction::notAFileChangedSince()
 {
     QFETCH(QString, change);
+    QFETCH(bool, changed);
     WindowFixture f;
     f.WriteEncrypted("brief.zlt", SECRET);
     Decrypt(f, "brief.zlt");
@@ -234,10 +237,13 @@ void TestExitAction::notAFileChangedSince()
         std::filesystem::last_write_time(f.Native("kopie.txt"), written);
         std::filesystem::rename(f.Native("kopie.txt"), path);
     }
+    // Asked, the person keeps the changes unencrypted.
+    f.standIns.messages.answers.enqueue(Answer::No);
 
     End(f, Exit::Beenden);
 
-    QVERIFY(f.Exists("brief.txt"));
+    QCOMPARE(f.standIns.messages.asked.size(), changed ? 1 : 0);
+    QCOMPARE(f.Exists("brief.txt"), changed);
 }
 
 void TestExitAction::everyDecryptionOfTheRun()

@@ -135,8 +135,14 @@ private slots:
     void startsWithASourceAndEndsInOrder_data();
     void startsWithASourceAndEndsInOrder();
     void decryptsTheSourceOfItsCommandLine();
+    void encryptsTheChangesAgainAtTheEnd_data();
+    void encryptsTheChangesAgainAtTheEnd();
 
 private:
+    // The window of the running program on the display, or empty.
+    static QString FindWindow(const QProcessEnvironment& environment);
+    // Clicks at a point of the window's client area, in pixels as designed.
+    static bool ClickAt(const QString& window, const QProcessEnvironment& environment, int x, int y);
     bool WaitForSignalHandler(const QProcess& program);
     bool EndsInOrder(QProcess& program, int signal);
 };
@@ -285,6 +291,123 @@ void TestZeltraProgram::decryptsTheSourceOfItsCommandLine()
     QVERIFY(EndsInOrder(program, SIGTERM));
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(QFileInfo::exists(source));
+}
+
+QString TestZeltraProgram::FindWindow(const QProcessEnvironment& environment)
+{
+    const std::optional<QString> found =
+        Run(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--name", "^Zeltra$"}, environment);
+    return found ? found->split(u'\n').first().trimmed() : QString();
+}
+
+bool TestZeltraProgram::ClickAt(const QString& window, const QProcessEnvironment& environment, int x, int y)
+{
+    const std::optional<QString> geometry =
+        Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", window}, environment);
+    if (!geometry) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    for (const QString& line : geometry->split(u'\n')) {
+        if (line.startsWith(QLatin1String("WIDTH="))) {
+            width = line.mid(6).toInt();
+        } else if (line.startsWith(QLatin1String("HEIGHT="))) {
+            height = line.mid(7).toInt();
+        }
+    }
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const double scale = double(width) / CLIENT_WIDTH;
+    const int menuBar = qRound(height / scale) - CLIENT_HEIGHT;
+    return menuBar > 0 && Run(QStringLiteral("xdotool"),
+                              {"mousemove", "--window", window, QString::number(qRound(x * scale)),
+                               QString::number(qRound((menuBar + y) * scale)), "click", "1"},
+                              environment)
+                              .has_value();
+}
+
+// The edit cycle as a person goes through it: decrypt, change the file,
+// press "Ausschalten" and answer the question with Return (Ja). The zlt file
+// then holds the change and the plain file is gone. The end of the session
+// asks nothing, and ends a question nobody answered: the changed file stays
+// as it is, and so does the zlt file.
+void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd_data()
+{
+    QTest::addColumn<bool>("pressAusschalten");
+    QTest::addColumn<bool>("bySession");
+    QTest::newRow("Ausschalten, Return") << true << false;
+    QTest::newRow("end of the session") << false << true;
+    QTest::newRow("end of the session during the question") << true << true;
+}
+
+void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
+{
+    QFETCH(bool, pressAusschalten);
+    QFETCH(bool, bySession);
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
+        }
+    }
+    TempDir folder;
+    std::filesystem::create_directories(folder / "bin");
+    const std::string source = folder / "brief.zlt";
+    const std::string target = folder / "brief.txt";
+    WriteFile(target, SECRET);
+    QVERIFY(TransformFile(target, source, WindowFixture::DefaultKey()).ok());
+    std::filesystem::remove(target);
+    // No program opens the decrypted file; the test changes it.
+    WriteFile(folder / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(folder / "bin/xdg-open", std::filesystem::perms::owner_all);
+
+    const VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    QProcessEnvironment environment = ProgramEnvironment(QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.insert(QStringLiteral("PATH"),
+                       QString::fromStdString(folder / "bin") + u':' + environment.value(QStringLiteral("PATH")));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {QString::fromStdString(source)});
+    QVERIFY(program.waitForStarted(10000));
+    const QString window = FindWindow(environment);
+    QVERIFY2(!window.isEmpty(), "the window did not appear");
+    QTest::qWait(500);
+
+    // "Zieldatei auto löschen", then the start button.
+    QVERIFY(ClickAt(window, environment, 344, 248));
+    QVERIFY(ClickAt(window, environment, 104, 244));
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(target), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(target), SECRET, 5000);
+    const std::string changed = SECRET + "Mit einem Nachsatz.\n";
+    WriteFile(target, changed);
+    const std::string encrypted = ReadFile(source);
+
+    if (pressAusschalten) {
+        // The question comes up with Ja as its default button.
+        QVERIFY(ClickAt(window, environment, 396, 28));
+        QTest::qWait(1000);
+        QVERIFY2(program.state() == QProcess::Running, "zeltra ended without asking");
+        QVERIFY(std::filesystem::exists(target));
+    }
+    if (bySession) {
+        QVERIFY(EndsInOrder(program, SIGTERM));
+        QCOMPARE(ReadFile(target), changed);
+        QCOMPARE(ReadFile(source), encrypted);
+        return;
+    }
+    QVERIFY(Run(QStringLiteral("xdotool"), {"key", "Return"}, environment));
+
+    QVERIFY2(program.waitForFinished(20000), "zeltra did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!std::filesystem::exists(target));
+    QVERIFY(TransformFile(source, target, WindowFixture::DefaultKey()).ok());
+    QCOMPARE(ReadFile(target), changed);
 }
 
 QTEST_MAIN(TestZeltraProgram)

@@ -1,0 +1,420 @@
+// The edit cycle: a file decrypted in this run, changed by the person and
+// found changed at the end. With "Zieldatei auto löschen" ticked the end asks
+// for each changed file whether to encrypt the changes again, into the zlt
+// file it came from and with the key setting that decrypted it; unchanged
+// files are removed; with nobody to ask, changed files stay as they are.
+// What the re-encrypted file holds is read back by the real zeltra-cli.
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QWindow>
+#include <QtTest>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "failing_file_system.h"
+#include "generators.h"
+#include "window_fixture.h"
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+using Road = WindowFixture::Road;
+using Step = FailingFileSystem::Step;
+Q_DECLARE_METATYPE(Step)
+
+namespace {
+
+const std::string SECRET = "Ein geheimer Brief.\n";
+const std::string CHANGED = "Ein geänderter geheimer Brief, etwas länger.\n";
+const QString LETTERS = QStringLiteral("QWERTZ");
+const QString DIGITS = QStringLiteral("314159");
+
+enum class Exit { Beenden, Ausschalten, TitleBar, SessionEnd };
+
+KeySetting Key()
+{
+    KeySetting key;
+    for (std::size_t i = 0; i < 6; ++i) {
+        key.walze[i] = LETTERS.mid(static_cast<qsizetype>(i), 1).toStdString();
+        key.walzeNr[i] = DIGITS.mid(static_cast<qsizetype>(i), 1).toStdString();
+    }
+    key.kennwort = KeyTextFromRotors({'Q', 'W', 'E', 'R', 'T', 'Z'}, {3, 1, 4, 1, 5, 9}, 64);
+    return key;
+}
+
+QString Question(const QString& name)
+{
+    return name + QStringLiteral(" wurde nach dem Entschlüsseln geändert. Änderungen wieder verschlüsseln?");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Exit)
+
+class TestEditCycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unchangedFilesAreRemoved_data();
+    void unchangedFilesAreRemoved();
+    void yesEncryptsTheChangesAgain_data();
+    void yesEncryptsTheChangesAgain();
+    void noKeepsThePlainFile();
+    void cancelKeepsTheProgramRunning_data();
+    void cancelKeepsTheProgramRunning();
+    void nobodyToAskKeepsChangedFiles();
+    void aChangedSourceIsNotOverwritten_data();
+    void aChangedSourceIsNotOverwritten();
+    void twoFilesFromOneSource();
+    void failuresKeepThePlainFile_data();
+    void failuresKeepThePlainFile();
+
+private:
+    static void End(WindowFixture& f, Exit road);
+    // Sets the key setting, writes brief.zlt with SECRET under it, decrypts
+    // it to brief.txt with "Zieldatei auto löschen" ticked and changes that
+    // to CHANGED.
+    static void DecryptAndChange(WindowFixture& f);
+    static void Decrypt(WindowFixture& f, const QString& name);
+    // The plain bytes zeltra-cli decrypts name to with the key setting.
+    static std::string DecryptedByCli(const WindowFixture& f, const QString& name);
+};
+
+void TestEditCycle::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(ZELTRA_CLI)).isExecutable(), ZELTRA_CLI);
+}
+
+void TestEditCycle::End(WindowFixture& f, Exit road)
+{
+    switch (road) {
+    case Exit::Beenden: f.Trigger("Beenden"); return;
+    case Exit::Ausschalten: f.Click("Beenden2"); return;
+    case Exit::TitleBar: f.window().windowHandle()->close(); return;
+    case Exit::SessionEnd:
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        return;
+    }
+}
+
+void TestEditCycle::Decrypt(WindowFixture& f, const QString& name)
+{
+    f.Choose(Road::Dialog, f.Path(name));
+    f.Click("Start");
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QVERIFY(f.AutoDelete());
+}
+
+void TestEditCycle::DecryptAndChange(WindowFixture& f)
+{
+    f.Field("Walze")->setText(LETTERS);
+    f.Field("Nummer")->setText(DIGITS);
+    f.WriteEncrypted("brief.zlt", SECRET, "brief.txt", Key());
+    Decrypt(f, "brief.zlt");
+    QCOMPARE(f.Read("brief.txt"), SECRET);
+    f.Write("brief.txt", CHANGED);
+    // The fields no longer hold the setting that decrypted the file.
+    f.Field("Walze")->setText(QStringLiteral("AAAAAA"));
+}
+
+std::string TestEditCycle::DecryptedByCli(const WindowFixture& f, const QString& name)
+{
+    const QString out = f.Path(QStringLiteral("cli.out"));
+    QProcess cli;
+    cli.start(QStringLiteral(ZELTRA_CLI), {"--walze", LETTERS, "--nummer", DIGITS, f.Path(name), out});
+    if (!cli.waitForFinished(20000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
+        qWarning("zeltra-cli: %s", cli.readAllStandardError().constData());
+        return "(zeltra-cli failed)";
+    }
+    std::string bytes = f.Read(QStringLiteral("cli.out"));
+    std::filesystem::remove(out.toStdString());
+    return bytes;
+}
+
+// Unchanged means the same bytes: a new time or a new file holding them, as
+// an editor writes when saving without a change, counts as unchanged.
+void TestEditCycle::unchangedFilesAreRemoved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as written") << "";
+    QTest::newRow("time changed") << "time";
+    QTest::newRow("saved as a new file") << "copy";
+}
+
+void TestEditCycle::unchangedFilesAreRemoved()
+{
+    QFETCH(QString, change);
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET);
+    const std::string encrypted = f.Read("brief.zlt");
+    Decrypt(f, "brief.zlt");
+    const std::string path = f.Native("brief.txt");
+    if (change == QLatin1String("time")) {
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    } else if (change == QLatin1String("copy")) {
+        f.Write("brief.txt~", SECRET);
+        std::filesystem::rename(f.Native("brief.txt~"), path);
+    }
+
+    End(f, Exit::Ausschalten);
+
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), std::string("brief.zlt"));
+    QCOMPARE(f.Read("brief.zlt"), encrypted);
+    QVERIFY(!f.window().isVisible());
+}
+
+void TestEditCycle::yesEncryptsTheChangesAgain_data()
+{
+    QTest::addColumn<Exit>("road");
+    QTest::newRow("Beenden") << Exit::Beenden;
+    QTest::newRow("Ausschalten") << Exit::Ausschalten;
+    QTest::newRow("title bar") << Exit::TitleBar;
+}
+
+void TestEditCycle::yesEncryptsTheChangesAgain()
+{
+    QFETCH(Exit, road);
+    WindowFixture f;
+    DecryptAndChange(f);
+    const std::string header = f.Read("brief.zlt").substr(0, 13);
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+
+    End(f, road);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    const RecordingMessageBoxes::Asked& asked = f.standIns.messages.asked.front();
+    QCOMPARE(asked.text, Question("brief.txt"));
+    QCOMPARE(asked.buttons, QuestionButtons::YesNoCancel);
+    QCOMPARE(asked.defaultAnswer, Answer::Yes);
+    QCOMPARE(asked.escapeAnswer, Answer::Cancel);
+    QCOMPARE(asked.title, QStringLiteral("Zeltra"));
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), std::string("brief.zlt"));
+    // Same extension field, same check value: the setting that decrypted it.
+    QCOMPARE(f.Read("brief.zlt").substr(0, 13), header);
+    QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
+    QVERIFY(!f.window().isVisible());
+}
+
+void TestEditCycle::noKeepsThePlainFile()
+{
+    WindowFixture f;
+    DecryptAndChange(f);
+    const std::string encrypted = f.Read("brief.zlt");
+    f.standIns.messages.answers.enqueue(Answer::No);
+
+    End(f, Exit::Ausschalten);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.Read("brief.txt"), CHANGED);
+    QCOMPARE(f.Read("brief.zlt"), encrypted);
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    QCOMPARE(shown.text, QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(f.Path("brief.txt")));
+    QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    QVERIFY(!f.window().isVisible());
+}
+
+// Abbrechen touches no file, the window stays, and the next end asks again.
+void TestEditCycle::cancelKeepsTheProgramRunning_data()
+{
+    QTest::addColumn<Exit>("road");
+    QTest::newRow("Beenden") << Exit::Beenden;
+    QTest::newRow("Ausschalten") << Exit::Ausschalten;
+    QTest::newRow("title bar") << Exit::TitleBar;
+}
+
+void TestEditCycle::cancelKeepsTheProgramRunning()
+{
+    QFETCH(Exit, road);
+    WindowFixture f;
+    f.WriteEncrypted("bild.zlt", "PNG", "bild.png", Key());
+    DecryptAndChange(f);
+    f.Field("Walze")->setText(LETTERS);
+    Decrypt(f, "bild.zlt");
+    const std::string encrypted = f.Read("brief.zlt");
+    f.standIns.messages.answers.enqueue(Answer::Cancel);
+
+    End(f, road);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QVERIFY(f.window().isVisible());
+    // Not even the unchanged file is gone.
+    QCOMPARE(f.Listing(), std::string("bild.png bild.zlt brief.txt brief.zlt"));
+    QCOMPARE(f.Read("brief.txt"), CHANGED);
+    QCOMPARE(f.Read("brief.zlt"), encrypted);
+
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+    End(f, road);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 2);
+    QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt"));
+    QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
+    QVERIFY(!f.window().isVisible());
+}
+
+// The end of the session, a termination signal: nothing is asked, changed
+// files stay as they are, unchanged ones go. So also after an Abbrechen.
+void TestEditCycle::nobodyToAskKeepsChangedFiles()
+{
+    for (const bool cancelledBefore : {false, true}) {
+        WindowFixture f;
+        f.WriteEncrypted("bild.zlt", "PNG", "bild.png", Key());
+        DecryptAndChange(f);
+        f.Field("Walze")->setText(LETTERS);
+        Decrypt(f, "bild.zlt");
+        const std::string encrypted = f.Read("brief.zlt");
+        if (cancelledBefore) {
+            f.standIns.messages.answers.enqueue(Answer::Cancel);
+            End(f, Exit::Ausschalten);
+            QCOMPARE(f.standIns.messages.asked.size(), 1);
+        }
+
+        End(f, Exit::SessionEnd);
+
+        QCOMPARE(f.standIns.messages.asked.size(), cancelledBefore ? 1 : 0);
+        QVERIFY(f.standIns.messages.shown.isEmpty());
+        QCOMPARE(f.Listing(), std::string("bild.zlt brief.txt brief.zlt"));
+        QCOMPARE(f.Read("brief.txt"), CHANGED);
+        QCOMPARE(f.Read("brief.zlt"), encrypted);
+    }
+}
+
+// A zlt file that is no longer the one decrypted is never overwritten: the
+// question says so, and the changes go to a free name beside it.
+void TestEditCycle::aChangedSourceIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<std::string>("listing");
+    QTest::newRow("changed") << "changed"
+                             << "Achtung: brief.zlt wurde seit dem Entschlüsseln selbst verändert und bleibt, wie "
+                                "es ist. Die Änderungen kommen in die neue Datei brief (2).zlt."
+                             << "brief (2).zlt" << std::string("brief (2).zlt brief.zlt");
+    QTest::newRow("gone") << "gone"
+                          << "Achtung: brief.zlt gibt es nicht mehr. Die Änderungen kommen in die neue Datei "
+                             "brief (2).zlt."
+                          << "brief (2).zlt" << std::string("brief (2).zlt");
+    QTest::newRow("changed, (2) taken") << "taken"
+                                        << "Achtung: brief.zlt wurde seit dem Entschlüsseln selbst verändert und "
+                                           "bleibt, wie es ist. Die Änderungen kommen in die neue Datei brief "
+                                           "(3).zlt."
+                                        << "brief (3).zlt" << std::string("brief (2).zlt brief (3).zlt brief.zlt");
+}
+
+void TestEditCycle::aChangedSourceIsNotOverwritten()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, note);
+    QFETCH(QString, written);
+    QFETCH(std::string, listing);
+    WindowFixture f;
+    DecryptAndChange(f);
+    if (change == QLatin1String("gone")) {
+        std::filesystem::remove(f.Native("brief.zlt"));
+    } else {
+        // Another copy of the same file was encrypted again meanwhile.
+        f.WriteEncrypted("brief.zlt", "Eine andere Fassung.\n", "brief.txt", Key());
+    }
+    if (change == QLatin1String("taken")) {
+        f.Write("brief (2).zlt", "schon da");
+    }
+    const std::string other = f.Exists("brief.zlt") ? f.Read("brief.zlt") : std::string();
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+
+    End(f, Exit::Ausschalten);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.standIns.messages.asked.front().text, Question("brief.txt") + "\n\n" + note);
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), listing);
+    QCOMPARE(DecryptedByCli(f, written), CHANGED);
+    if (!other.empty()) {
+        QCOMPARE(f.Read("brief.zlt"), other);
+    }
+    if (change == QLatin1String("taken")) {
+        QCOMPARE(f.Read("brief (2).zlt"), std::string("schon da"));
+    }
+}
+
+// Decrypted twice from one zlt file into two names, both changed: the first
+// goes back into the zlt file, the second beside it, and neither is lost.
+// Both keep the extension field of the zlt file, whatever the name of the
+// decrypted file.
+void TestEditCycle::twoFilesFromOneSource()
+{
+    WindowFixture f;
+    DecryptAndChange(f);
+    f.Field("Walze")->setText(LETTERS);
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    f.Field("ZielDatei")->setText(f.Path("kopie.dat"));
+    f.Click("Start");
+    f.Write("kopie.dat", "Die Kopie, geändert.\n");
+
+    End(f, Exit::Beenden);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 2);
+    QCOMPARE(f.standIns.messages.asked[0].text, Question("brief.txt"));
+    QVERIFY(f.standIns.messages.asked[1].text.startsWith(Question("kopie.dat") + "\n\n"));
+    QVERIFY(f.standIns.messages.asked[1].text.endsWith("brief (2).zlt."));
+    QCOMPARE(f.Listing(), std::string("brief (2).zlt brief.zlt"));
+    QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
+    QCOMPARE(DecryptedByCli(f, "brief (2).zlt"), std::string("Die Kopie, geändert.\n"));
+    QCOMPARE(f.Read("brief (2).zlt").substr(0, 3), std::string("txt"));
+}
+
+// Encrypting fails, or the plain file cannot be removed afterwards: a
+// message says so, and the plain file stays.
+void TestEditCycle::failuresKeepThePlainFile_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("reencrypted");
+    // The decryption made and renamed the first temporary file.
+    QTest::newRow("no temporary file") << Step::CreateTemporary << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
+    QTest::newRow("disk full") << Step::Write << 3 << "%1 konnte nicht wieder verschlüsselt" << false;
+    QTest::newRow("not moved into place") << Step::Rename << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
+    QTest::newRow("plain file not removed") << Step::Remove << 1 << "%1 ist wieder verschlüsselt in " << true;
+}
+
+void TestEditCycle::failuresKeepThePlainFile()
+{
+    QFETCH(Step, step);
+    QFETCH(int, nth);
+    QFETCH(QString, start);
+    QFETCH(bool, reencrypted);
+    FailingFileSystem files(step, nth, EACCES);
+    WindowFixture f(files);
+    DecryptAndChange(f);
+    const std::string encrypted = f.Read("brief.zlt");
+
+    End(f, Exit::Ausschalten);
+
+    QVERIFY(files.fired());
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    QVERIFY2(shown.text.startsWith(start.arg(f.Path("brief.txt"))), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(QStringLiteral("Zugriff verweigert")), qPrintable(shown.text));
+    QCOMPARE(shown.style, MessageStyle::OkCritical);
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+    QCOMPARE(f.Read("brief.txt"), CHANGED);
+    if (reencrypted) {
+        QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
+    } else {
+        QCOMPARE(f.Read("brief.zlt"), encrypted);
+    }
+    QVERIFY(!f.window().isVisible());
+}
+
+QTEST_MAIN(TestEditCycle)
+#include "test_edit_cycle.moc"
