@@ -5,9 +5,11 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -216,6 +218,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     void Signal(int signal) const { kill(pid_, signal); }
+    pid_t pid() const { return pid_; }
 
     RunResult Wait()
     {
@@ -820,16 +823,47 @@ struct SignalCase {
 
 class CliSignal : public testing::TestWithParam<SignalCase> {};
 
-// The first entry of a folder other than skip whose size has reached min.
-std::optional<fs::path> GrownEntry(const fs::path& folder, const std::string& skip, std::uintmax_t min)
+// A file in folder, other than skip, that the process has open and that has
+// reached min bytes: the temporary file it writes, named or not (an unnamed
+// one shows in /proc as "folder/#inode (deleted)").
+std::optional<fs::path> FileBeingWritten(pid_t pid, const fs::path& folder, const std::string& skip, std::uintmax_t min)
 {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::error_code ec;
-        if (entry.path().filename() != skip && fs::file_size(entry.path(), ec) >= min && !ec) {
-            return entry.path();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const fs::path opened = fs::read_symlink(entry.path(), ec);
+        if (ec || opened.parent_path() != folder || opened.filename() == skip) {
+            continue;
+        }
+        struct stat st {};
+        if (stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uintmax_t>(st.st_size) >= min) {
+            return opened;
         }
     }
     return std::nullopt;
+}
+
+// Waits until the process writes its temporary file in folder.
+bool AwaitWriting(const Child& child, const fs::path& folder, const std::string& skip)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!FileBeingWritten(child.pid(), folder, skip, 1 << 20)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<std::string> Entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST_P(CliSignal, StopsCleanlyAndLeavesTheTargetAsItWas)
@@ -841,12 +875,7 @@ TEST_P(CliSignal, StopsCleanlyAndLeavesTheTargetAsItWas)
     WriteFile(dir / "ziel/gross.zlt", "alt");
 
     Child child({"gross.bin", "ziel/gross.zlt"}, InFolder(dir));
-    // Wait until the temporary file beside the target is being written.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!GrownEntry(dir / "ziel", "gross.zlt", 1 << 20) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(GrownEntry(dir / "ziel", "gross.zlt", 1 << 20)) << "no temporary file seen";
+    ASSERT_TRUE(AwaitWriting(child, dir.path() / "ziel", "gross.zlt")) << "no temporary file seen";
     child.Signal(c.signal);
     const RunResult result = child.Wait();
 
@@ -854,15 +883,163 @@ TEST_P(CliSignal, StopsCleanlyAndLeavesTheTargetAsItWas)
     EXPECT_NE(result.err.find(std::string(c.name) + " empfangen"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("abgebrochen"), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(dir / "ziel/gross.zlt"), "alt");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir / "ziel")) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::vector<std::string>{"gross.zlt"});
+    EXPECT_EQ(Entries(dir / "ziel"), std::vector<std::string>{"gross.zlt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliSignal,
                          testing::Values(SignalCase{"SIGINT", SIGINT, 130}, SignalCase{"SIGTERM", SIGTERM, 143}),
                          CaseName<SignalCase>);
+
+// ---------------------------------------------------------------------------
+// SIGKILL, which no program can handle, during a transform
+
+bool FolderTakesUnnamedFiles(const fs::path& folder)
+{
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+// The result has no name until it is complete, so even a killed run leaves
+// nothing behind: no partial target, no temporary file.
+TEST(CliKill, LeavesNoFileWhereTheFileSystemHasUnnamedFiles)
+{
+    TempDir dir;
+    fs::create_directory(dir / "ziel");
+    if (!FolderTakesUnnamedFiles(dir / "ziel")) {
+        GTEST_SKIP() << "the temporary folder's file system has no O_TMPFILE";
+    }
+    MakeSparseFile(dir / "gross.bin", std::int64_t{512} << 20);
+
+    Child child({"gross.bin", "ziel/gross.zlt"}, InFolder(dir));
+    ASSERT_TRUE(AwaitWriting(child, dir.path() / "ziel", "gross.zlt")) << "no temporary file seen";
+    child.Signal(SIGKILL);
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, 1000 + SIGKILL);
+    EXPECT_EQ(Entries(dir / "ziel"), std::vector<std::string>{});
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
+}
+
+// ---------------------------------------------------------------------------
+// Permissions of the result
+
+// Sets the umask that started programs inherit, for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+    ~ScopedUmask() { umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777U;
+}
+
+struct PermissionCase {
+    const char* name;
+    bool decrypt;
+    mode_t umask;
+    unsigned sourceMode;
+    int targetMode; // -1: no target yet
+    unsigned expected;
+};
+
+class CliPermissions : public testing::TestWithParam<PermissionCase> {};
+
+// A private file stays private: a new target gets the source's bits within
+// the umask, a replaced one keeps its own.
+TEST_P(CliPermissions, ResultIsNoMoreOpenThanSourceOrReplacedTarget)
+{
+    const PermissionCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    std::string source = "brief.txt";
+    std::string target = "brief.zlt";
+    if (c.decrypt) {
+        ASSERT_EQ(RunCli({"brief.txt"}, InFolder(dir)).status, 0);
+        fs::remove(dir / "brief.txt");
+        std::swap(source, target);
+    }
+    ASSERT_EQ(chmod((dir / source).c_str(), c.sourceMode), 0);
+    if (c.targetMode >= 0) {
+        WriteFile(dir / target, "vorher");
+        ASSERT_EQ(chmod((dir / target).c_str(), static_cast<mode_t>(c.targetMode)), 0);
+    }
+    ScopedUmask mask(c.umask);
+    const RunResult result = RunCli({source}, InFolder(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ModeOf(dir / target), c.expected);
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliPermissions,
+                         testing::Values(PermissionCase{"EncryptPrivateSource", false, 022, 0600, -1, 0600},
+                                         PermissionCase{"DecryptPrivateZlt", true, 022, 0600, -1, 0600},
+                                         PermissionCase{"EncryptOverPrivateTarget", false, 022, 0644, 0600, 0600},
+                                         PermissionCase{"DecryptOverPrivateTarget", true, 022, 0644, 0600, 0600},
+                                         PermissionCase{"UmaskNarrowsNewTarget", false, 077, 0644, -1, 0600},
+                                         PermissionCase{"ReplacedTargetKeepsItsBits", true, 077, 0600, 0640, 0640}),
+                         CaseName<PermissionCase>);
+
+// ---------------------------------------------------------------------------
+// Targets that are not files
+
+struct SpecialTargetCase {
+    const char* name;
+    mode_t kind;
+};
+
+class CliSpecialTarget : public testing::TestWithParam<SpecialTargetCase> {};
+
+// Neither a device nor a pipe nor a folder is replaced by a file, even for
+// root, who may replace anything.
+TEST_P(CliSpecialTarget, RefusedWithStatus3AndLeftAsItWas)
+{
+    const SpecialTargetCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    const std::string target = dir / "ziel";
+    if (c.kind == S_IFCHR) {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "making a device node needs root";
+        }
+        // The same device as /dev/null.
+        ASSERT_EQ(mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else if (c.kind == S_IFIFO) {
+        ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    } else {
+        fs::create_directory(target);
+    }
+    for (const char* source : {"brief.txt", "brief.zlt"}) {
+        if (std::string(source) == "brief.zlt") {
+            ASSERT_EQ(RunCli({"brief.txt"}, InFolder(dir)).status, 0);
+        }
+        const RunResult result = RunCli({source, "ziel"}, InFolder(dir));
+        EXPECT_EQ(result.status, 3) << source;
+        EXPECT_NE(result.err.find("Die Zieldatei \"ziel\" ist keine gewöhnliche Datei und wird nicht ersetzt."),
+                  std::string::npos)
+            << result.err;
+        struct stat st {};
+        ASSERT_EQ(lstat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+    }
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt ziel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliSpecialTarget,
+                         testing::Values(SpecialTargetCase{"Device", S_IFCHR}, SpecialTargetCase{"Pipe", S_IFIFO},
+                                         SpecialTargetCase{"Folder", S_IFDIR}),
+                         CaseName<SpecialTargetCase>);
 
 } // namespace

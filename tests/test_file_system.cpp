@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -95,6 +97,102 @@ TEST(RemoveTest, DeletesFilesAndLinksButNeverFolders)
     EXPECT_EQ(files.Remove(dir / "verweis"), 0);
     EXPECT_EQ(files.Remove(dir / "fehlt.txt"), ENOENT);
     EXPECT_EQ(dir.listing(), "leer");
+}
+
+// The source is opened without waiting on a pipe, and its kind is read from
+// what was opened.
+TEST(OpenSourceTest, OnlyRegularFilesAndNeverWaits)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "brief.txt", "Ein Brief.");
+    ASSERT_EQ(::chmod((dir / "brief.txt").c_str(), 0640), 0);
+    fs::create_symlink(dir / "brief.txt", dir / "verweis.txt");
+    fs::create_directory(dir / "ordner");
+    ASSERT_EQ(mkfifo((dir / "rohr").c_str(), 0600), 0);
+    for (const char* name : {"brief.txt", "verweis.txt"}) {
+        FileSystem::File file;
+        PathStatus status;
+        ASSERT_EQ(DefaultFileSystem().OpenSource(dir / name, file, status), 0) << name;
+        EXPECT_EQ(status.kind, PathStatus::Kind::Regular);
+        EXPECT_EQ(status.size, 10U);
+        EXPECT_EQ(status.mode, 0640U);
+        unsigned char bytes[16];
+        std::size_t got = 0;
+        EXPECT_EQ(DefaultFileSystem().Read(file.get(), bytes, sizeof bytes, got), 0);
+        EXPECT_EQ(got, 10U);
+    }
+    const std::pair<std::string, int> refused[] = {
+        {dir / "ordner", EISDIR}, {dir / "rohr", EINVAL}, {dir / "fehlt.txt", ENOENT}};
+    for (const auto& [path, error] : refused) {
+        FileSystem::File file;
+        PathStatus status;
+        EXPECT_EQ(DefaultFileSystem().OpenSource(path, file, status), error) << path;
+        EXPECT_FALSE(file) << path;
+    }
+}
+
+TEST(InspectTest, TellsKindsWithoutFollowingALink)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "brief.txt", "x");
+    fs::create_symlink(dir / "brief.txt", dir / "verweis.txt");
+    fs::create_directory(dir / "ordner");
+    ASSERT_EQ(mkfifo((dir / "rohr").c_str(), 0600), 0);
+    using Kind = PathStatus::Kind;
+    const std::pair<std::string, Kind> cases[] = {{dir / "brief.txt", Kind::Regular},
+                                                  {dir / "verweis.txt", Kind::Link},
+                                                  {dir / "ordner", Kind::Folder},
+                                                  {dir / "rohr", Kind::Other},
+                                                  {dir / "fehlt.txt", Kind::Missing}};
+    for (const auto& [path, kind] : cases) {
+        PathStatus status;
+        EXPECT_EQ(DefaultFileSystem().Inspect(path, status), 0) << path;
+        EXPECT_EQ(status.kind, kind) << path;
+    }
+    PathStatus status;
+    EXPECT_EQ(DefaultFileSystem().Inspect(dir / "brief.txt/x", status), ENOTDIR);
+}
+
+// The unnamed temporary file: private, invisible, and gone when closed
+// without a name; once named, a hidden file beside the target.
+TEST(TemporaryFileTest, UnnamedUntilNamed)
+{
+    test::TempDir dir;
+    FileSystem& files = DefaultFileSystem();
+    std::string tempPath = "alt";
+    FileSystem::File file;
+    ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), 0);
+    if (!tempPath.empty()) {
+        GTEST_SKIP() << "the temporary folder's file system has no O_TMPFILE";
+    }
+    struct stat st {};
+    ASSERT_EQ(::fstat(::fileno(file.get()), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777U, 0600U);
+    EXPECT_EQ(dir.listing(), "");
+    file.reset();
+    EXPECT_EQ(dir.listing(), "");
+
+    ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), 0);
+    const unsigned char data[] = {'a', 'b'};
+    ASSERT_EQ(files.Write(file.get(), data, 2), 0);
+    ASSERT_EQ(files.SetAttributes(file.get(), FileAttributes{0640, false, 0, 0}), 0);
+    ASSERT_EQ(files.Sync(file.get()), 0);
+    ASSERT_EQ(files.NameTemporary(file.get(), dir / "ziel.zlt", tempPath), 0);
+    ASSERT_EQ(files.CloseWritten(file), 0);
+    EXPECT_EQ(fs::path(tempPath).parent_path(), dir.path());
+    EXPECT_EQ(dir.listing(), fs::path(tempPath).filename().string());
+    EXPECT_EQ(fs::path(tempPath).filename().string().rfind(".zeltra-", 0), 0U);
+    EXPECT_EQ(test::ReadFile(tempPath), "ab");
+    EXPECT_EQ(fs::status(tempPath).permissions(), fs::perms(0640));
+}
+
+TEST(CurrentUmaskTest, IsTheProcesssMask)
+{
+    for (const mode_t mask : {022, 077, 0}) {
+        const mode_t old = ::umask(mask);
+        EXPECT_EQ(CurrentUmask(), mask);
+        ::umask(old);
+    }
 }
 
 TEST(LeadingBytesThroughTheFileLayerTest, AFailingStepGivesNoBytes)

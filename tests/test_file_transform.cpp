@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "check_value.h"
 #include "failing_file_system.h"
@@ -262,6 +272,355 @@ TEST_F(FileTransformTest, ProgressReachesTheTotal)
     EXPECT_EQ(last, plain.size());
 }
 
+// ---------------------------------------------------------------------------
+// Permissions, kinds of target, the unnamed temporary file, a changing source
+
+// Sets the process's umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    return StatOf(path).st_mode & 07777U;
+}
+
+struct PermissionCase {
+    const char* name;
+    bool decrypt;
+    mode_t umask;
+    unsigned sourceMode;
+    int targetMode; // -1: no target yet
+    unsigned expected;
+};
+
+// The result never becomes readable by more people than the file it
+// replaces, or, when new, than its source.
+TEST_F(FileTransformTest, ResultGetsTheTargetsOrTheSourcesPermissions)
+{
+    const PermissionCase cases[] = {
+        {"private source, new target", false, 022, 0600, -1, 0600},
+        {"private zlt, new plaintext", true, 022, 0600, -1, 0600},
+        {"open source, umask narrows", false, 027, 0666, -1, 0640},
+        {"executable source", false, 022, 0755, -1, 0755},
+        {"private target kept", false, 022, 0644, 0600, 0600},
+        {"private plaintext target kept", true, 022, 0644, 0600, 0600},
+        {"target bits kept whatever the umask", true, 077, 0600, 0664, 0664},
+        {"no special bits", false, 022, 0644, 04755, 0755},
+    };
+    for (const PermissionCase& c : cases) {
+        TempDir scratch;
+        WriteFile(scratch / "brief.txt", "Geheimer Brief");
+        std::string source = scratch / "brief.txt";
+        if (c.decrypt) {
+            ASSERT_TRUE(TransformFile(source, scratch / "brief.zlt", kKey).ok());
+            fs::remove(source);
+            source = scratch / "brief.zlt";
+        }
+        ASSERT_EQ(::chmod(source.c_str(), c.sourceMode), 0);
+        const std::string target = scratch / "ziel.out";
+        if (c.targetMode >= 0) {
+            WriteFile(target, "vorher");
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.targetMode)), 0);
+        }
+        ScopedUmask mask(c.umask);
+        ASSERT_TRUE(TransformFile(source, target, kKey).ok()) << c.name;
+        EXPECT_EQ(ModeOf(target), c.expected) << c.name;
+    }
+}
+
+// Replacing a file keeps its owner and group where the process may set
+// them; where it may not set the group, the group gets no more than others.
+TEST_F(FileTransformTest, ReplacedTargetKeepsOwnerAndGroup)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give files to other users";
+    }
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    WriteFile(dir / "ziel.out", "vorher");
+    ASSERT_EQ(::chown((dir / "ziel.out").c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod((dir / "ziel.out").c_str(), 0640), 0);
+    ASSERT_TRUE(TransformFile(dir / "brief.txt", dir / "ziel.out", kKey).ok());
+    const struct stat replaced = StatOf(dir / "ziel.out");
+    EXPECT_EQ(replaced.st_uid, 1234U);
+    EXPECT_EQ(replaced.st_gid, 5678U);
+    EXPECT_EQ(replaced.st_mode & 07777U, 0640U);
+
+    // The user nobody may replace the file in a folder open to all, but not
+    // give it root's group: members of nobody's group must not gain access.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((dir / "brief.txt").c_str(), 0644), 0);
+    WriteFile(dir / "gruppe.out", "vorher");
+    ASSERT_EQ(::chown((dir / "gruppe.out").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod((dir / "gruppe.out").c_str(), 0664), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && TransformFile(dir / "brief.txt", dir / "gruppe.out", kKey).ok() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const struct stat byNobody = StatOf(dir / "gruppe.out");
+    EXPECT_EQ(byNobody.st_uid, 65534U);
+    EXPECT_EQ(byNobody.st_gid, 65534U);
+    EXPECT_EQ(byNobody.st_mode & 07777U, 0644U);
+}
+
+// A device, a pipe, a socket or a folder in the target's place is refused
+// before anything is written, and stays what it was.
+TEST_F(FileTransformTest, OnlyRegularFilesAreReplaced)
+{
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    ASSERT_TRUE(TransformFile(dir / "brief.txt", dir / "brief.zlt", kKey).ok());
+    fs::create_directory(dir / "ordner");
+    ASSERT_EQ(::mkfifo((dir / "rohr").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "steckdose";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> targets = {"ordner", "rohr", "steckdose"};
+    if (::geteuid() == 0) {
+        // The same device as /dev/null.
+        ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        targets.push_back("null");
+    }
+    const std::string before = dir.listing();
+    for (const std::string& name : targets) {
+        const mode_t kind = StatOf(dir / name).st_mode & S_IFMT;
+        for (const char* source : {"brief.txt", "brief.zlt"}) {
+            const TransformStatus status = TransformFile(dir / source, dir / name, kKey);
+            EXPECT_EQ(status.error, TransformError::TargetNotRegular) << name << " from " << source;
+            EXPECT_EQ(StatOf(dir / name).st_mode & S_IFMT, kind) << name;
+        }
+    }
+    ::close(sock);
+    EXPECT_TRUE(fs::is_empty(dir / "ordner"));
+    EXPECT_EQ(dir.listing(), before);
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "device target checked only as root";
+    }
+}
+
+// A symbolic link in the target's place is itself replaced; the file it
+// points to stays as it was.
+TEST_F(FileTransformTest, LinkAsTargetIsReplacedNotFollowed)
+{
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    WriteFile(dir / "anderes.txt", "bleibt");
+    fs::create_symlink(dir / "anderes.txt", dir / "verweis.zlt");
+    ASSERT_TRUE(TransformFile(dir / "brief.txt", dir / "verweis.zlt", kKey).ok());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "verweis.zlt")));
+    EXPECT_EQ(ReadFile(dir / "anderes.txt"), "bleibt");
+    EXPECT_EQ(fs::file_size(dir / "verweis.zlt"), 14 + HEADER_LENGTH);
+}
+
+bool FolderTakesUnnamedFiles(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// The names in the folder, seen after every chunk of a run.
+std::vector<std::string> ListingsDuringRun(const TempDir& dir, const std::string& source, const std::string& target,
+                                           FileSystem& files, TransformStatus& status)
+{
+    std::vector<std::string> listings;
+    status = TransformFile(
+        source, target, kKey,
+        [&](std::uint64_t, std::uint64_t) {
+            listings.push_back(dir.listing());
+            return true;
+        },
+        files);
+    return listings;
+}
+
+// Where the file system allows it, the result has no name at all until it
+// is complete, so that nothing could be left behind.
+TEST_F(FileTransformTest, ResultHasNoNameWhileItIsWritten)
+{
+    if (!FolderTakesUnnamedFiles(dir.path())) {
+        GTEST_SKIP() << "the temporary folder's file system has no O_TMPFILE";
+    }
+    const std::string plain = PatternBytes(3 * FileTransform::CHUNK_SIZE + 7);
+    WriteFile(dir / "gross.bin", plain);
+    TransformStatus status;
+    const auto listings = ListingsDuringRun(dir, dir / "gross.bin", dir / "gross.zlt", DefaultFileSystem(), status);
+    ASSERT_TRUE(status.ok());
+    ASSERT_EQ(listings.size(), 4U);
+    for (const std::string& listing : listings) {
+        EXPECT_EQ(listing, "gross.bin");
+    }
+    EXPECT_EQ(dir.listing(), "gross.bin gross.zlt");
+    ASSERT_TRUE(TransformFile(dir / "gross.zlt", dir / "zurueck.bin", kKey).ok());
+    EXPECT_TRUE(ReadFile(dir / "zurueck.bin") == plain);
+}
+
+// Where the unnamed file is refused, a named one takes its place, and goes
+// again on success and on failure alike.
+TEST_F(FileTransformTest, NamedTemporaryWhereUnnamedOnesAreRefused)
+{
+    const std::string plain = PatternBytes(2 * FileTransform::CHUNK_SIZE + 7);
+    WriteFile(dir / "gross.bin", plain);
+    for (const int refusal : {EOPNOTSUPP, EISDIR, EINVAL}) {
+        FailingFileSystem noUnnamed(FailingFileSystem::Step::CreateUnnamedTemporary, 1, refusal);
+        TransformStatus status;
+        const auto listings = ListingsDuringRun(dir, dir / "gross.bin", dir / "gross.zlt", noUnnamed, status);
+        ASSERT_TRUE(status.ok()) << refusal;
+        EXPECT_TRUE(noUnnamed.fired());
+        ASSERT_FALSE(listings.empty());
+        EXPECT_EQ(listings.front().rfind(".zeltra-", 0), 0U) << listings.front();
+        EXPECT_EQ(listings.front().substr(listings.front().size() - 14), ".tmp gross.bin") << listings.front();
+        EXPECT_EQ(dir.listing(), "gross.bin gross.zlt");
+        EXPECT_EQ(ModeOf(dir / "gross.zlt"), 0644U);
+        fs::remove(dir / "gross.zlt");
+    }
+    FailingFileSystem noUnnamed(FailingFileSystem::Step::CreateUnnamedTemporary, 1, EOPNOTSUPP);
+    const TransformStatus stopped = TransformFile(
+        dir / "gross.bin", dir / "gross.zlt", kKey, [](std::uint64_t, std::uint64_t) { return false; }, noUnnamed);
+    EXPECT_EQ(stopped.error, TransformError::Interrupted);
+    EXPECT_EQ(dir.listing(), "gross.bin");
+}
+
+// The temporary file while it is written: mode 0600 whatever the result
+// gets, so that no one else can read partial plaintext.
+TEST_F(FileTransformTest, TemporaryFileIsPrivateWhileWritten)
+{
+    WriteFile(dir / "gross.bin", PatternBytes(2 * FileTransform::CHUNK_SIZE));
+    ASSERT_EQ(::chmod((dir / "gross.bin").c_str(), 0644), 0);
+    ScopedUmask mask(0);
+    FailingFileSystem noUnnamed(FailingFileSystem::Step::CreateUnnamedTemporary, 1, EOPNOTSUPP);
+    std::vector<unsigned> modes;
+    ASSERT_TRUE(TransformFile(
+                    dir / "gross.bin", dir / "gross.zlt", kKey,
+                    [&](std::uint64_t, std::uint64_t) {
+                        for (const auto& entry : fs::directory_iterator(dir.path())) {
+                            if (entry.path().filename().string().rfind(".zeltra-", 0) == 0) {
+                                modes.push_back(ModeOf(entry.path().string()));
+                            }
+                        }
+                        return true;
+                    },
+                    noUnnamed)
+                    .ok());
+    EXPECT_EQ(modes, (std::vector<unsigned>{0600, 0600}));
+    EXPECT_EQ(ModeOf(dir / "gross.zlt"), 0644U);
+}
+
+// A source cut short or lengthened after Begin: the run fails, nothing is
+// written, and an existing target stays.
+TEST_F(FileTransformTest, SourceThatChangesDuringTheRunFailsIt)
+{
+    const std::string plain = PatternBytes(3 * FileTransform::CHUNK_SIZE + 100);
+    struct Case {
+        const char* name;
+        bool decrypt;
+        bool duringRun; // after the first chunk instead of between Begin and Run
+        std::uint64_t newLength;
+    };
+    const Case cases[] = {
+        {"truncated before the run", false, false, 1000},
+        {"truncated to nothing", true, false, 0},
+        {"truncated after the first chunk", false, true, FileTransform::CHUNK_SIZE + 5},
+        {"zlt truncated after the first chunk", true, true, 2 * FileTransform::CHUNK_SIZE},
+        {"grown before the run", false, false, plain.size() + 1},
+        {"zlt grown during the run", true, true, plain.size() + HEADER_LENGTH + 4096},
+    };
+    for (const Case& c : cases) {
+        TempDir scratch;
+        WriteFile(scratch / "quelle.bin", plain);
+        std::string source = scratch / "quelle.bin";
+        if (c.decrypt) {
+            ASSERT_TRUE(TransformFile(source, scratch / "quelle.zlt", kKey).ok());
+            fs::remove(source);
+            source = scratch / "quelle.zlt";
+        }
+        WriteFile(scratch / "ziel.out", "vorher");
+        const std::string before = scratch.listing();
+        FileTransform transform;
+        ASSERT_TRUE(transform.Begin(source, scratch / "ziel.out", SchluesselTest(kKey)).ok()) << c.name;
+        const auto change = [&] { fs::resize_file(source, c.newLength); };
+        if (!c.duringRun) {
+            change();
+        }
+        bool changed = false;
+        const TransformStatus status = transform.Run(KeyGen(kKey), [&](std::uint64_t, std::uint64_t) {
+            if (c.duringRun && !changed) {
+                change();
+                changed = true;
+            }
+            return true;
+        });
+        EXPECT_EQ(status.error, TransformError::SourceChanged) << c.name;
+        EXPECT_EQ(ReadFile(scratch / "ziel.out"), "vorher") << c.name;
+        EXPECT_EQ(scratch.listing(), before) << c.name;
+    }
+}
+
+// The real file system, except that the source is swapped for a pipe
+// between the check of its kind and its opening.
+class PipeSwappingFileSystem final : public FileSystem {
+public:
+    explicit PipeSwappingFileSystem(std::string source) : source_(std::move(source)) {}
+
+    bool SameFile(const std::string& a, const std::string& b) override
+    {
+        const bool same = FileSystem::SameFile(a, b);
+        fs::remove(source_);
+        EXPECT_EQ(::mkfifo(source_.c_str(), 0600), 0);
+        return same;
+    }
+
+private:
+    std::string source_;
+};
+
+TEST_F(FileTransformTest, SourceSwappedForAPipeIsRefusedWithoutWaiting)
+{
+    for (const char* name : {"brief.txt", "brief.zlt"}) {
+        const std::string source = dir / name;
+        WriteFile(source, "txt" + FormatCheckValue(SchluesselTest(kKey)) + "Inhalt");
+        PipeSwappingFileSystem swapping(source);
+        auto begun = std::async(std::launch::async, [&] {
+            FileTransform transform(swapping);
+            return transform.Begin(source, dir / "ziel.out", SchluesselTest(kKey));
+        });
+        if (begun.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Give the waiting open a writer, so that the test can end.
+            const int writer = ::open(source.c_str(), O_RDWR);
+            begun.wait();
+            ::close(writer);
+            FAIL() << name << ": opening the pipe waited for a writer";
+        }
+        EXPECT_EQ(begun.get().error, TransformError::SourceNotRegular) << name;
+        EXPECT_FALSE(fs::exists(dir / "ziel.out"));
+        fs::remove(source);
+    }
+}
+
 TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
 {
     struct Case {
@@ -281,6 +640,14 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
          "Die Zieldatei \"/z/a.zlt\" konnte nicht gespeichert werden. (Der Ordner ist nicht leer) Es wurde keine "
          "Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
         {{TransformError::NotZltFile, 0}, "Die Datei \"/q/a.txt\" ist keine gültige Zeltra-Datei (zlt)."},
+        {{TransformError::TargetNotRegular, 0},
+         "Die Zieldatei \"/z/a.zlt\" ist keine gewöhnliche Datei und wird nicht ersetzt."},
+        {{TransformError::SourceChanged, 0},
+         "Die Quelldatei \"/q/a.txt\" wurde während der Schlüsselung verändert. Es wurde keine Zieldatei angelegt; "
+         "eine vorhandene Datei blieb unverändert."},
+        {{TransformError::FolderSyncFailed, EIO},
+         "Die Zieldatei \"/z/a.zlt\" wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger "
+         "geschrieben werden. (Ein- oder Ausgabefehler)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DescribeError(c.status, "/q/a.txt", "/z/a.zlt"), c.expected);
@@ -328,9 +695,27 @@ INSTANTIATE_TEST_SUITE_P(
                                          FaultCase{Step::CreateTemporary, 1, TransformError::TargetNotWritable},
                                          FaultCase{Step::Write, 1, TransformError::WriteFailed},
                                          FaultCase{Step::Write, 3, TransformError::WriteFailed},
+                                         FaultCase{Step::SetAttributes, 1, TransformError::WriteFailed},
+                                         FaultCase{Step::Sync, 1, TransformError::WriteFailed},
+                                         FaultCase{Step::NameTemporary, 1, TransformError::CommitFailed},
                                          FaultCase{Step::CloseWritten, 1, TransformError::WriteFailed},
                                          FaultCase{Step::Rename, 1, TransformError::CommitFailed}),
                        ::testing::Bool()));
+
+// A folder entry that cannot be synced after the rename: the result is in
+// place, but the run says that it may not survive a power cut.
+TEST(FileTransformFolderSyncTest, FailureIsReportedWithTheResultInPlace)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    WriteFile(dir / "brief.zlt", "vorher");
+    FailingFileSystem failing(Step::SyncFolder, 1, EIO);
+    const TransformStatus status = TransformFile(dir / "brief.txt", dir / "brief.zlt", kKey, {}, failing);
+    EXPECT_EQ(status.error, TransformError::FolderSyncFailed);
+    EXPECT_EQ(status.systemError, EIO);
+    EXPECT_EQ(fs::file_size(dir / "brief.zlt"), 14 + HEADER_LENGTH);
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+}
 
 } // namespace
 } // namespace zeltra

@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace zeltra {
 namespace fs = std::filesystem;
@@ -29,9 +33,9 @@ void Unbuffer(std::FILE* file)
 std::string RandomSuffix()
 {
     static std::atomic<unsigned> counter{0};
-    static thread_local std::mt19937_64 engine{std::random_device{}() ^
-                                               static_cast<std::uint64_t>(
-                                                   std::chrono::steady_clock::now().time_since_epoch().count())};
+    static thread_local std::mt19937_64 engine{
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uint64_t bits = engine() ^ counter.fetch_add(1);
     std::string suffix;
@@ -42,7 +46,79 @@ std::string RandomSuffix()
     return suffix;
 }
 
+std::string TemporaryName(const fs::path& folder)
+{
+    return (folder / (".zeltra-" + RandomSuffix() + ".tmp")).string();
+}
+
+// Folder that holds path; "." for a bare name.
+fs::path FolderOf(const std::string& path)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// A stream on fd, which it then owns; the descriptor is closed when no
+// stream can be made.
+int StreamOn(int fd, const char* mode, FileSystem::File& file)
+{
+    errno = 0;
+    file.reset(::fdopen(fd, mode));
+    if (!file) {
+        const int error = LastError(EIO);
+        ::close(fd);
+        return error;
+    }
+    Unbuffer(file.get());
+    return 0;
+}
+
+PathStatus StatusOf(const struct stat& st)
+{
+    PathStatus status;
+    if (S_ISREG(st.st_mode)) {
+        status.kind = PathStatus::Kind::Regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        status.kind = PathStatus::Kind::Folder;
+    } else if (S_ISLNK(st.st_mode)) {
+        status.kind = PathStatus::Kind::Link;
+    } else {
+        status.kind = PathStatus::Kind::Other;
+    }
+    status.mode = static_cast<unsigned>(st.st_mode) & 0777U;
+    status.owner = static_cast<std::uint32_t>(st.st_uid);
+    status.group = static_cast<std::uint32_t>(st.st_gid);
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    return status;
+}
+
+// Gives the file owner and group where the process may; where only the group
+// can be given, that alone. Refusals are no failure: the file then keeps the
+// runner as its owner.
+void GiveOwner(int fd, const FileAttributes& attributes)
+{
+    if (::fchown(fd, attributes.owner, attributes.group) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), attributes.group);
+    }
+}
+
 } // namespace
+
+unsigned CurrentUmask()
+{
+    // Read where the kernel shows it, for setting and restoring the mask
+    // would briefly change it for every thread of the process.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "Umask:") == 0) {
+            return static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8)) & 0777U;
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<unsigned>(mask) & 0777U;
+}
 
 void FileSystem::FileCloser::operator()(std::FILE* f) const
 {
@@ -85,6 +161,53 @@ int FileSystem::OpenRead(const std::string& path, File& file)
     return 0;
 }
 
+int FileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer; a regular file
+    // ignores the flag, which is cleared before reading all the same.
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return LastError(EIO);
+    }
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = LastError(EIO);
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = EINVAL;
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = LastError(EIO);
+        }
+    }
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    status = StatusOf(st);
+    return StreamOn(fd, "rb", file);
+}
+
+int FileSystem::Inspect(const std::string& path, PathStatus& status)
+{
+    struct stat st {};
+    errno = 0;
+    if (::lstat(path.c_str(), &st) != 0) {
+        const int error = LastError(EIO);
+        if (error == ENOENT) {
+            status = PathStatus{};
+            return 0;
+        }
+        return error;
+    }
+    status = StatusOf(st);
+    return 0;
+}
+
 int FileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
     errno = 0;
@@ -97,16 +220,45 @@ int FileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std:
 
 int FileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
 {
-    const fs::path folder = fs::path(target).parent_path();
+    // Any refusal of the unnamed file (a file system without it, an old
+    // kernel) leaves the named one; that reports its own error.
+    if (CreateUnnamedTemporary(target, file) == 0) {
+        tempPath.clear();
+        return 0;
+    }
+    return CreateNamedTemporary(target, tempPath, file);
+}
+
+int FileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
+{
+    // Naming it later goes through /proc; without /proc it could not be named.
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        return EOPNOTSUPP;
+    }
+    errno = 0;
+    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return LastError(EOPNOTSUPP);
+    }
+    return StreamOn(fd, "wb", file);
+}
+
+int FileSystem::CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file)
+{
+    const fs::path folder = FolderOf(target);
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const fs::path candidate = folder / (".zeltra-" + RandomSuffix() + ".tmp");
+        const std::string candidate = TemporaryName(folder);
         errno = 0;
-        // "x": fails when the name exists, so no other file is ever opened.
-        file.reset(std::fopen(candidate.c_str(), "wbx"));
-        if (file) {
-            Unbuffer(file.get());
-            tempPath = candidate.string();
+        // O_EXCL: fails when the name exists, so no other file is ever opened.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            tempPath = candidate;
+            if (const int e = StreamOn(fd, "wb", file)) {
+                ::unlink(candidate.c_str());
+                tempPath.clear();
+                return e;
+            }
             return 0;
         }
         error = LastError(EIO);
@@ -121,6 +273,56 @@ int FileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
         return LastError(EIO);
     }
     return 0;
+}
+
+int FileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
+{
+    const int fd = ::fileno(file);
+    unsigned mode = attributes.mode & 0777U;
+    if (attributes.keepOwner) {
+        GiveOwner(fd, attributes);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            return LastError(EIO);
+        }
+        if (static_cast<std::uint32_t>(st.st_gid) != attributes.group) {
+            // Members of the file's group were others to the file replaced.
+            mode = (mode & 0707U) | ((mode & 07U) << 3U);
+        }
+    }
+    errno = 0;
+    return ::fchmod(fd, mode) == 0 ? 0 : LastError(EIO);
+}
+
+int FileSystem::Sync(std::FILE* file)
+{
+    errno = 0;
+    if (std::fflush(file) != 0) {
+        return LastError(EIO);
+    }
+    errno = 0;
+    return ::fsync(::fileno(file)) == 0 ? 0 : LastError(EIO);
+}
+
+int FileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
+{
+    if (!tempPath.empty()) {
+        return 0;
+    }
+    const std::string handle = "/proc/self/fd/" + std::to_string(::fileno(file));
+    const fs::path folder = FolderOf(target);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const std::string candidate = TemporaryName(folder);
+        errno = 0;
+        // linkat never replaces an existing name (EEXIST).
+        if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempPath = candidate;
+            return 0;
+        }
+        error = LastError(EIO);
+    }
+    return error;
 }
 
 int FileSystem::CloseWritten(File& file)
@@ -144,6 +346,24 @@ int FileSystem::Rename(const std::string& from, const std::string& to)
 {
     errno = 0;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError(EIO);
+}
+
+int FileSystem::SyncFolder(const std::string& path)
+{
+    errno = 0;
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return LastError(EIO);
+    }
+    errno = 0;
+    int error = ::fsync(fd) == 0 ? 0 : LastError(EIO);
+    ::close(fd);
+    // Some file systems cannot sync a folder at all; their entries are then
+    // as safe as they get.
+    if (error == EINVAL || error == EOPNOTSUPP || error == EROFS) {
+        error = 0;
+    }
+    return error;
 }
 
 int FileSystem::Remove(const std::string& path)

@@ -22,6 +22,29 @@ struct FileIdentity {
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// What a path names, seen without following a symbolic link at its end
+// (Inspect) or as the file that was opened (OpenSource).
+struct PathStatus {
+    enum class Kind { Missing, Regular, Folder, Link, Other };
+    Kind kind = Kind::Missing;
+    unsigned mode = 0; // permission bits (rwx for owner, group, others)
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint64_t size = 0;
+};
+
+// Permission bits, and optionally the owner and group, that a written file is
+// to have before it gets its name.
+struct FileAttributes {
+    unsigned mode = 0600;
+    bool keepOwner = false; // give the file owner and group
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+};
+
+// The process's file mode creation mask.
+unsigned CurrentUmask();
+
 // The file operations of the transform. The transform reaches the disk only
 // through this interface, so that every step can be made to fail.
 // Every operation returns 0 on success or an errno value.
@@ -39,15 +62,37 @@ public:
     // Whether two paths name the same existing file.
     virtual bool SameFile(const std::string& a, const std::string& b);
     virtual int OpenRead(const std::string& path, File& file);
+    // Opens the source of a transform without blocking on a pipe or device
+    // that took its place, and reads its status from the opened file itself:
+    // EISDIR or EINVAL (not a regular file) when it is anything but a file.
+    virtual int OpenSource(const std::string& path, File& file, PathStatus& status);
+    // Status of the path itself; a missing path is Kind::Missing, not an error.
+    virtual int Inspect(const std::string& path, PathStatus& status);
     // Reads up to n bytes; got < n only at the end of the file.
     virtual int Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got);
-    // Creates a new, empty file beside target, under a name no other file has.
+    // Creates a new, empty file with mode 0600 in target's folder: a file
+    // without a name where the file system allows it (tempPath empty), else
+    // one under a fresh name (tempPath).
     virtual int CreateTemporary(const std::string& target, std::string& tempPath, File& file);
+    // The two ways of CreateTemporary.
+    virtual int CreateUnnamedTemporary(const std::string& target, File& file);
+    virtual int CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file);
     virtual int Write(std::FILE* file, const unsigned char* data, std::size_t n);
+    // Gives a written file its permission bits and, where the process may,
+    // its owner and group. Where the group cannot be given, the group's
+    // bits are narrowed to those of others, so that no one gains access.
+    virtual int SetAttributes(std::FILE* file, const FileAttributes& attributes);
+    // Flushes a written file and waits until its data are on the disk.
+    virtual int Sync(std::FILE* file);
+    // Gives a file from CreateTemporary a fresh name beside target, unless it
+    // has one already (tempPath not empty).
+    virtual int NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath);
     // Flushes and closes a written file.
     virtual int CloseWritten(File& file);
     // Moves from over to, replacing to.
     virtual int Rename(const std::string& from, const std::string& to);
+    // Waits until the folder holding path has its entries on the disk.
+    virtual int SyncFolder(const std::string& path);
     // Deletes a file (never a folder: EISDIR).
     virtual int Remove(const std::string& path);
     // Identity of the regular file at path itself (a symbolic link is not

@@ -93,10 +93,25 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
     if (fs_.SameFile(source, target)) {
         return Fail(TransformError::SameFile, 0);
     }
-    if (const int e = fs_.OpenRead(source, source_)) {
-        return Fail(SourceErrorFor(e), e);
+    PathStatus targetStatus;
+    if (const int e = fs_.Inspect(target, targetStatus)) {
+        return Fail(TransformError::TargetNotWritable, e);
+    }
+    if (targetStatus.kind == PathStatus::Kind::Folder || targetStatus.kind == PathStatus::Kind::Other) {
+        return Fail(TransformError::TargetNotRegular, 0);
+    }
+    PathStatus sourceStatus;
+    if (const int e = fs_.OpenSource(source, source_, sourceStatus)) {
+        return Fail(SourceErrorFor(e), e == EINVAL ? 0 : e);
+    }
+    if (targetStatus.kind == PathStatus::Kind::Regular) {
+        attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group};
+    } else {
+        attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0};
     }
 
+    // The length of the file as opened; a later change of it is an error.
+    size = sourceStatus.size;
     payloadLength_ = size;
     if (direction_ == Direction::Decrypt) {
         unsigned char header[HEADER_LENGTH];
@@ -142,9 +157,14 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn&
     std::uint64_t done = 0;
 
     for (;;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), payloadLength_ - done));
         std::size_t got = 0;
-        if (const int e = fs_.Read(source_.get(), buffer.data(), buffer.size(), got)) {
+        if (const int e = fs_.Read(source_.get(), buffer.data(), want, got)) {
             return Fail(TransformError::SourceUnreadable, e);
+        }
+        if (got < want) {
+            return Fail(TransformError::SourceChanged, 0);
         }
         XorWithKeystream(buffer.data(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
         if (const int e = fs_.Write(temp_.get(), buffer.data(), got)) {
@@ -154,12 +174,37 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn&
         if (progress && !progress(done, payloadLength_)) {
             return Fail(TransformError::Interrupted, 0);
         }
-        if (got < buffer.size()) {
+        if (done == payloadLength_) {
             break;
         }
     }
 
+    // A source that grew since Begin would give a target without its end.
+    unsigned char beyond = 0;
+    std::size_t extra = 0;
+    if (const int e = fs_.Read(source_.get(), &beyond, 1, extra)) {
+        return Fail(TransformError::SourceUnreadable, e);
+    }
+    if (extra != 0) {
+        return Fail(TransformError::SourceChanged, 0);
+    }
     source_.reset();
+    return Commit();
+}
+
+// Mode, owner and data reach the disk before the file gets a name; the name
+// replaces the target in one step, and the folder entry follows to the disk.
+TransformStatus FileTransform::Commit()
+{
+    if (const int e = fs_.SetAttributes(temp_.get(), attributes_)) {
+        return Fail(TransformError::WriteFailed, e);
+    }
+    if (const int e = fs_.Sync(temp_.get())) {
+        return Fail(TransformError::WriteFailed, e);
+    }
+    if (const int e = fs_.NameTemporary(temp_.get(), target_, tempPath_)) {
+        return Fail(TransformError::CommitFailed, e);
+    }
     if (const int e = fs_.CloseWritten(temp_)) {
         return Fail(TransformError::WriteFailed, e);
     }
@@ -167,6 +212,9 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn&
         return Fail(TransformError::CommitFailed, e);
     }
     tempPath_.clear();
+    if (const int e = fs_.SyncFolder(target_)) {
+        return {TransformError::FolderSyncFailed, e};
+    }
     return {};
 }
 

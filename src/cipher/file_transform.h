@@ -21,9 +21,13 @@ using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 // Transforms one source file into one target file, in two phases so that a
 // front end can report a wrong key before anything is written.
 //
-// The target is written to a temporary file beside it and moved into place
-// only when complete; a failure at any point leaves no partial target, no
-// temporary file, and an existing target as it was.
+// The target is written to a temporary file beside it (one without a name
+// where the file system allows it) and moved into place only when complete
+// and on the disk; a failure at any point leaves no partial target, no
+// temporary file, and an existing target as it was. Only a regular file (or
+// a symbolic link, which is replaced itself) is ever replaced. The result
+// keeps the permission bits, owner and group of the file it replaces; a new
+// target gets the source's permission bits, limited by the umask.
 class FileTransform {
 public:
     explicit FileTransform(FileSystem& fs = DefaultFileSystem());
@@ -46,7 +50,8 @@ public:
     // Drops a begun transform: closes the source, removes the temporary file.
     void Abort();
 
-    // Transforms the payload and moves the result into place.
+    // Transforms the payload and moves the result into place. A source that
+    // no longer holds the payload length it had at Begin fails the run.
     TransformStatus Run(const Keystream& keystream, const ProgressFn& progress = {});
 
     Direction direction() const { return direction_; }
@@ -58,12 +63,14 @@ public:
 
 private:
     TransformStatus Fail(TransformError error, int systemError);
+    TransformStatus Commit();
 
     FileSystem& fs_;
     Direction direction_ = Direction::Encrypt;
     std::uint64_t payloadLength_ = 0;
     std::string target_;
     std::string tempPath_;
+    FileAttributes attributes_;
     FileSystem::File source_;
     FileSystem::File temp_;
 };

@@ -49,20 +49,21 @@ std::string Headline(TransformError error, const std::string& source, const std:
         return "Die Walzenstellung ist unvollständig: jede der sechs Walzen braucht einen Buchstaben.";
     case TransformError::KeyTextTooLong: return "Der Schlüssel ist zu lang: er darf höchstens 32767 Zeichen haben.";
     case TransformError::SourceMissing: return "Die Quelldatei " + Quoted(source) + " wurde nicht gefunden.";
-    case TransformError::SourceNotRegular:
-        return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei.";
-    case TransformError::SourceUnreadable:
-        return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden.";
-    case TransformError::NotZltFile:
-        return "Die Datei " + Quoted(source) + " ist keine gültige Zeltra-Datei (zlt).";
-    case TransformError::SameFile:
-        return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source) + ".";
-    case TransformError::TargetNotWritable:
-        return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden.";
+    case TransformError::SourceNotRegular: return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei.";
+    case TransformError::SourceUnreadable: return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden.";
+    case TransformError::NotZltFile: return "Die Datei " + Quoted(source) + " ist keine gültige Zeltra-Datei (zlt).";
+    case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source) + ".";
+    case TransformError::TargetNotRegular:
+        return "Die Zieldatei " + Quoted(target) + " ist keine gewöhnliche Datei und wird nicht ersetzt.";
+    case TransformError::TargetNotWritable: return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden.";
     case TransformError::WriteFailed:
         return "Die Zieldatei " + Quoted(target) + " konnte nicht vollständig geschrieben werden.";
-    case TransformError::CommitFailed:
-        return "Die Zieldatei " + Quoted(target) + " konnte nicht gespeichert werden.";
+    case TransformError::SourceChanged:
+        return "Die Quelldatei " + Quoted(source) + " wurde während der Schlüsselung verändert.";
+    case TransformError::CommitFailed: return "Die Zieldatei " + Quoted(target) + " konnte nicht gespeichert werden.";
+    case TransformError::FolderSyncFailed:
+        return "Die Zieldatei " + Quoted(target) +
+               " wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger geschrieben werden.";
     case TransformError::Interrupted: return "Die Schlüsselung wurde abgebrochen.";
     }
     return {};
@@ -78,7 +79,7 @@ std::string DescribeError(const TransformStatus& status, const std::string& sour
         text += " (" + reason + ")";
     }
     if (status.error == TransformError::WriteFailed || status.error == TransformError::CommitFailed ||
-        status.error == TransformError::Interrupted) {
+        status.error == TransformError::SourceChanged || status.error == TransformError::Interrupted) {
         text += " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.";
     }
     return text;

@@ -11,13 +11,16 @@ enum class TransformError {
     MissingRotorLetter, // a rotor letter field is empty
     KeyTextTooLong,     // more than 32767 characters
     SourceMissing,
-    SourceNotRegular,   // a folder, a device, a pipe
+    SourceNotRegular, // a folder, a device, a pipe
     SourceUnreadable,
-    NotZltFile,         // shorter than 13 bytes or check field not 10 digits
-    SameFile,           // source and target are the same file
-    TargetNotWritable,  // temporary file could not be created
+    NotZltFile,        // shorter than 13 bytes or check field not 10 digits
+    SameFile,          // source and target are the same file
+    TargetNotRegular,  // the target exists and is a folder, a device, a pipe
+    TargetNotWritable, // temporary file could not be created
     WriteFailed,
-    CommitFailed,       // temporary file could not be moved into place
+    SourceChanged,    // the source ended early or grew during the run
+    CommitFailed,     // temporary file could not be moved into place
+    FolderSyncFailed, // in place, but its folder entry may not be on disk
     Interrupted,
 };
 

@@ -26,9 +26,12 @@ Failure FailureOf(TransformError error)
     case TransformError::SourceUnreadable:
     case TransformError::NotZltFile:
     case TransformError::SameFile:
+    case TransformError::TargetNotRegular:
     case TransformError::TargetNotWritable:
     case TransformError::WriteFailed:
-    case TransformError::CommitFailed: return Failure::File;
+    case TransformError::SourceChanged:
+    case TransformError::CommitFailed:
+    case TransformError::FolderSyncFailed: return Failure::File;
     case TransformError::Interrupted: return Failure::Interrupted;
     }
     return Failure::File;

@@ -16,6 +16,11 @@ int FailingFileSystem::OpenRead(const std::string& path, File& file)
     return Hit(Step::OpenSource) ? error_ : FileSystem::OpenRead(path, file);
 }
 
+int FailingFileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
+{
+    return Hit(Step::OpenSource) ? error_ : FileSystem::OpenSource(path, file, status);
+}
+
 int FailingFileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
     return Hit(Step::Read) ? error_ : FileSystem::Read(file, buffer, n, got);
@@ -26,6 +31,11 @@ int FailingFileSystem::CreateTemporary(const std::string& target, std::string& t
     return Hit(Step::CreateTemporary) ? error_ : FileSystem::CreateTemporary(target, tempPath, file);
 }
 
+int FailingFileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
+{
+    return Hit(Step::CreateUnnamedTemporary) ? error_ : FileSystem::CreateUnnamedTemporary(target, file);
+}
+
 int FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
 {
     if (Hit(Step::Write)) {
@@ -34,6 +44,21 @@ int FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::si
         return error_;
     }
     return FileSystem::Write(file, data, n);
+}
+
+int FailingFileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
+{
+    return Hit(Step::SetAttributes) ? error_ : FileSystem::SetAttributes(file, attributes);
+}
+
+int FailingFileSystem::Sync(std::FILE* file)
+{
+    return Hit(Step::Sync) ? error_ : FileSystem::Sync(file);
+}
+
+int FailingFileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
+{
+    return Hit(Step::NameTemporary) ? error_ : FileSystem::NameTemporary(file, target, tempPath);
 }
 
 int FailingFileSystem::CloseWritten(File& file)
@@ -50,6 +75,11 @@ int FailingFileSystem::Rename(const std::string& from, const std::string& to)
     return Hit(Step::Rename) ? error_ : FileSystem::Rename(from, to);
 }
 
+int FailingFileSystem::SyncFolder(const std::string& path)
+{
+    return Hit(Step::SyncFolder) ? error_ : FileSystem::SyncFolder(path);
+}
+
 int FailingFileSystem::Remove(const std::string& path)
 {
     return Hit(Step::Remove) ? error_ : FileSystem::Remove(path);
@@ -62,10 +92,16 @@ const char* StepName(FailingFileSystem::Step step)
     case FailingFileSystem::Step::OpenSource: return "open source";
     case FailingFileSystem::Step::Read: return "read";
     case FailingFileSystem::Step::CreateTemporary: return "create temporary";
+    case FailingFileSystem::Step::CreateUnnamedTemporary: return "create unnamed temporary";
     case FailingFileSystem::Step::Write: return "write";
+    case FailingFileSystem::Step::SetAttributes: return "set attributes";
+    case FailingFileSystem::Step::Sync: return "sync";
+    case FailingFileSystem::Step::NameTemporary: return "name temporary";
     case FailingFileSystem::Step::CloseWritten: return "close written";
     case FailingFileSystem::Step::Rename: return "rename";
+    case FailingFileSystem::Step::SyncFolder: return "sync folder";
     case FailingFileSystem::Step::Remove: return "remove";
+    case FailingFileSystem::Step::Count: break;
     }
     return "?";
 }
