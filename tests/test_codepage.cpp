@@ -107,7 +107,7 @@ TEST(KeyTextTest, RefusalNamesTheFirstCharacterOutsideTheCodePage)
         {"тест", "das Zeichen \"т\" (U+0442)"},
         {"Mein 😀", "das Zeichen \"😀\" (U+1F600)"},
         // Controls and direction marks by their number only.
-        {"a\u009B" "31m", "das Zeichen U+009B,"},
+        {"a\u009B31m", "das Zeichen U+009B,"},
         {"a\u202Eb", "das Zeichen U+202E,"},
         {"a\xFF", "das Zeichen U+FFFD,"},
     };
