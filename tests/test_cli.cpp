@@ -2,6 +2,7 @@
 // folders, as a user runs it.
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -50,6 +52,10 @@ struct RunOptions {
     bool stderrIsTerminal = false;    // standard error on a pseudo-terminal
     bool unprivileged = false;        // run as nobody when the tests run as root, so permissions apply
     long fileSizeLimit = 0;           // largest file the program may write, in bytes; 0 for no limit
+    bool stderrToClosedPipe = false;  // standard error a pipe whose reading end is closed
+    bool ownProcessGroup = false;     // a process group of its own, as a shell job gets
+    bool coreDumps = false;           // core files allowed, as far as the hard limit goes
+    std::string program;              // another program to start (a shell); zeltra-cli when empty
 };
 
 struct RunResult {
@@ -77,13 +83,15 @@ bool DropRoot()
 }
 
 // A file size limit makes every write past it fail with EFBIG, as a full
-// disk makes it fail with ENOSPC.
+// disk makes it fail with ENOSPC. SIGXFSZ keeps its default action, as after
+// `ulimit -f` in a shell, which would end the program at the first write
+// past the limit unless the program ignores it.
 bool LimitFileSize(long bytes)
 {
     if (bytes <= 0) {
         return true;
     }
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
@@ -103,8 +111,18 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
     if (pid == 0) {
         // The program must see SIGINT and SIGTERM as a shell gives them,
         // even when this test runs as a background job that ignores them.
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+            std::signal(signal, SIG_DFL);
+        }
+        if (options.ownProcessGroup) {
+            setpgid(0, 0);
+        }
+        if (options.coreDumps) {
+            rlimit core{};
+            getrlimit(RLIMIT_CORE, &core);
+            core.rlim_cur = core.rlim_max;
+            setrlimit(RLIMIT_CORE, &core);
+        }
         if ((!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || !LimitFileSize(options.fileSizeLimit) || (options.unprivileged && !DropRoot())) {
             _exit(127);
@@ -178,6 +196,13 @@ public:
             fcntl(master_, F_SETFD, FD_CLOEXEC);
             fcntl(slave, F_SETFD, FD_CLOEXEC);
             err = slave;
+        } else if (options.stderrToClosedPipe) {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) {
+                throw std::runtime_error("pipe failed");
+            }
+            close(ends[0]);
+            err = ends[1];
         } else {
             err = OpenOrDie(capture_ / "stderr", O_WRONLY | O_CREAT | O_TRUNC);
         }
@@ -186,6 +211,7 @@ public:
         close(out);
         close(err);
         captureStdout_ = options.stdoutPath.empty();
+        captureStderr_ = !options.stderrIsTerminal && !options.stderrToClosedPipe;
     }
 
     // The build folder may lie where nobody cannot reach it (a private
@@ -193,6 +219,9 @@ public:
     // folder instead.
     std::string ProgramFor(const RunOptions& options) const
     {
+        if (!options.program.empty()) {
+            return options.program;
+        }
         if (!options.unprivileged) {
             return ZELTRA_CLI_PATH;
         }
@@ -218,19 +247,41 @@ public:
     Child& operator=(const Child&) = delete;
 
     void Signal(int signal) const { kill(pid_, signal); }
+    // The signal to the whole job, as a terminal sends Ctrl+C.
+    void SignalGroup(int signal) const { kill(-pid_, signal); }
     pid_t pid() const { return pid_; }
+
+    // Reads the terminal until it shows text (the progress bar of a run
+    // under way); false when it does not within 30 seconds.
+    bool WaitForTerminalText(const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::array<char, 4096> buffer{};
+        while (terminal_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) {
+                continue;
+            }
+            const ssize_t got = read(master_, buffer.data(), buffer.size());
+            if (got <= 0) {
+                return false;
+            }
+            terminal_.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        return terminal_.find(text) != std::string::npos;
+    }
 
     RunResult Wait()
     {
         RunResult result;
         if (master_ >= 0) {
-            result.err = DrainTerminal(master_);
+            result.err = terminal_ + DrainTerminal(master_);
         }
         const int waitStatus = WaitWithDeadline(pid_);
         pid_ = -1;
         result.status = StatusOf(waitStatus);
         result.out = captureStdout_ ? ReadFile(capture_ / "stdout") : std::string();
-        if (master_ < 0) {
+        if (captureStderr_) {
             result.err = ReadFile(capture_ / "stderr");
         }
         return result;
@@ -241,6 +292,8 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     bool captureStdout_ = true;
+    bool captureStderr_ = true;
+    std::string terminal_; // what the terminal showed so far
 };
 
 RunResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {})
@@ -447,13 +500,53 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliKeyFile,
                                          KeyFileCase{"WindowsLineEndDropped", "geheim\r\n", "geheim"},
                                          KeyFileCase{"OnlyOneNewlineDropped", "geheim\n\n", "geheim\n"},
                                          KeyFileCase{"InnerLinesKept", "zwei\nZeilen\n", "zwei\nZeilen"},
-                                         KeyFileCase{"Empty", "", ""},
                                          KeyFileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFgeheim\n", "geheim"},
                                          KeyFileCase{"ConvertedToTheCodePage", "Schlüssel €\n", "Schl\xFCssel \x80"},
-                                         KeyFileCase{"OutsideTheCodePage", "汉字", "??"},
                                          KeyFileCase{"LongestKeyText", std::string(zeltra::MAX_KEY_TEXT_LENGTH, 'k'),
                                                      std::string(zeltra::MAX_KEY_TEXT_LENGTH, 'k')}),
                          CaseName<KeyFileCase>);
+
+// A key file that yields no key text, or one with a character the code page
+// lacks, would encrypt with another key than the user meant ("ключ" and
+// "тест" both became "????"): refused with status 2, nothing written.
+struct RefusedKeyTextCase {
+    const char* name;
+    std::string fileText;
+    const char* messagePart;
+};
+
+class CliRefusedKeyText : public testing::TestWithParam<RefusedKeyTextCase> {};
+
+TEST_P(CliRefusedKeyText, RefusedWithStatus2AndNothingWritten)
+{
+    const RefusedKeyTextCase& c = GetParam();
+    for (const bool fromStdin : {false, true}) {
+        SCOPED_TRACE(fromStdin ? "standard input" : "file");
+        TempDir dir;
+        WriteFile(dir / "brief.txt", "Inhalt");
+        WriteFile(dir / "schluessel.txt", c.fileText);
+        RunOptions options = InFolder(dir);
+        if (fromStdin) {
+            options.input = c.fileText;
+        }
+        const RunResult result = RunCli({"--kennwort-datei", fromStdin ? "-" : "schluessel.txt", "brief.txt"}, options);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
+        EXPECT_EQ(dir.listing(), "brief.txt schluessel.txt");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliRefusedKeyText,
+    testing::Values(RefusedKeyTextCase{"Empty", "", "enthält keinen Schlüssel"},
+                    RefusedKeyTextCase{"OnlyALineEnd", "\n", "enthält keinen Schlüssel"},
+                    RefusedKeyTextCase{"OnlyAWindowsLineEnd", "\r\n", "enthält keinen Schlüssel"},
+                    RefusedKeyTextCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF\n", "enthält keinen Schlüssel"},
+                    RefusedKeyTextCase{"Cyrillic", "ключ\n", "das Zeichen \"к\" (U+043A)"},
+                    RefusedKeyTextCase{"OtherCyrillic", "тест", "das Zeichen \"т\" (U+0442)"},
+                    RefusedKeyTextCase{"ChineseAfterLatin", "Schlüssel 汉字", "das Zeichen \"汉\" (U+6C49)"},
+                    RefusedKeyTextCase{"C1Control", "ab\u009B31m", "das Zeichen U+009B,"}),
+    CaseName<RefusedKeyTextCase>);
 
 TEST(CliKeyFile, DecryptionNeedsTheSameKeyText)
 {
@@ -476,6 +569,138 @@ TEST(CliKeyFile, DecryptionNeedsTheSameKeyText)
     ASSERT_EQ(right.status, 0) << right.err;
     EXPECT_EQ(ReadFile(dir / "brief.txt"), "Inhalt");
 }
+
+// ---------------------------------------------------------------------------
+// --einstellung-datei: the key setting from a file or standard input, out of
+// sight of other users
+
+struct SettingFileCase {
+    const char* name;
+    std::string fileText;
+    std::vector<std::string> moreOptions; // beside --einstellung-datei
+    zeltra::KeySetting key;               // the key setting it stands for
+};
+
+class CliSettingFile : public testing::TestWithParam<SettingFileCase> {};
+
+TEST_P(CliSettingFile, EncryptsAsTheSameSettingOnTheCommandLine)
+{
+    const SettingFileCase& c = GetParam();
+    const std::string plain = zeltra::test::PatternBytes(20000, 5);
+    for (const bool fromStdin : {false, true}) {
+        SCOPED_TRACE(fromStdin ? "standard input" : "file");
+        TempDir dir;
+        WriteFile(dir / "brief.txt", plain);
+        WriteFile(dir / "einstellung.txt", c.fileText);
+        WriteFile(dir / "schluessel.txt", "aus der Datei\n");
+        RunOptions options = InFolder(dir);
+        if (fromStdin) {
+            options.input = c.fileText;
+        }
+        const std::vector<std::string> args{"--einstellung-datei", fromStdin ? "-" : "einstellung.txt"};
+        const RunResult result = RunCli(Concat(Concat(args, c.moreOptions), {"brief.txt"}), options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(ReadFile(dir / "brief.zlt") == ExpectedZlt("brief.txt", plain, c.key));
+    }
+}
+
+const std::array<unsigned char, 6> QWERTZ{'Q', 'W', 'E', 'R', 'T', 'Z'};
+const std::array<int, 6> PI_DIGITS{3, 1, 4, 1, 5, 9};
+
+zeltra::KeySetting QwertzKey(int depth)
+{
+    return KeyFor(QWERTZ, PI_DIGITS, zeltra::KeyTextFromRotors(QWERTZ, PI_DIGITS, depth));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSettingFile,
+    testing::Values(
+        SettingFileCase{"RotorsOnly", "walze=QWERTZ\nnummer=314159\n", {}, QwertzKey(64)},
+        SettingFileCase{"AnyOrderNoLastLineEnd", "nummer=314159\ntiefe=16\nwalze=qwertz", {}, QwertzKey(16)},
+        SettingFileCase{"WindowsLineEndsByteOrderMarkEmptyLines",
+                        "\xEF\xBB\xBFwalze=QWERTZ\r\n\r\nnummer=314159\r\ntiefe=128\r\n",
+                        {},
+                        QwertzKey(128)},
+        SettingFileCase{"DepthOnTheCommandLine", "walze=QWERTZ\nnummer=314159\n", {"--tiefe", "32"}, QwertzKey(32)},
+        // Everything after the first "=" is the key text, blanks and "=" too.
+        SettingFileCase{"KeyText",
+                        "walze=QWERTZ\nnummer=314159\nkennwort= Mein = Schlüssel €\n",
+                        {},
+                        KeyFor(QWERTZ, PI_DIGITS, " Mein = Schl\xFCssel \x80")},
+        SettingFileCase{"KeyFileBeside",
+                        "walze=QWERTZ\nnummer=314159\n",
+                        {"--kennwort-datei", "schluessel.txt"},
+                        KeyFor(QWERTZ, PI_DIGITS, "aus der Datei")}),
+    CaseName<SettingFileCase>);
+
+TEST(CliSettingFile, KeyTextOfTheSetting)
+{
+    TempDir dir;
+    WriteFile(dir / "einstellung.txt", "walze=QWERTZ\nnummer=314159\ntiefe=16\n");
+    const RunResult result = RunCli({"--kennwort", "--einstellung-datei", "einstellung.txt"}, InFolder(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, zeltra::FromAnsi(zeltra::KeyTextFromRotors(QWERTZ, PI_DIGITS, 16)) + "\n");
+}
+
+struct BadSettingFileCase {
+    const char* name;
+    std::string fileText;
+    std::vector<std::string> moreOptions;
+    int status;
+    const char* messagePart;
+};
+
+class CliBadSettingFile : public testing::TestWithParam<BadSettingFileCase> {};
+
+TEST_P(CliBadSettingFile, RefusedWithAMessageAndNothingWritten)
+{
+    const BadSettingFileCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "einstellung.txt", c.fileText);
+    WriteFile(dir / "schluessel.txt", "geheim");
+    const RunResult result =
+        RunCli(Concat(Concat({"--einstellung-datei", "einstellung.txt"}, c.moreOptions), {"brief.txt"}), InFolder(dir));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(dir.listing(), "brief.txt einstellung.txt schluessel.txt");
+}
+
+const std::string ROTORS = "walze=QWERTZ\nnummer=314159\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliBadSettingFile,
+    testing::Values(
+        BadSettingFileCase{"UnknownItem", ROTORS + "farbe=rot\n", {}, 2, "Zeile 3: unbekannte Angabe \"farbe\""},
+        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe \"WALZE\""},
+        BadSettingFileCase{"BlankBeforeTheEquals", "walze =QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe"},
+        BadSettingFileCase{"RepeatedItem", ROTORS + "\nwalze=ABCDEF\n", {}, 2, "Zeile 4: walze steht schon in Zeile 1"},
+        BadSettingFileCase{"RepeatedKeyText", ROTORS + "kennwort=a\nkennwort=b\n", {}, 2, "Zeile 4: kennwort steht"},
+        BadSettingFileCase{"NoEquals", "walze QWERTZ\n", {}, 2, "Zeile 1: \"walze QWERTZ\" ist keine Angabe"},
+        BadSettingFileCase{"NoRotorLetters", "nummer=314159\n", {}, 2, "keine Zeile walze="},
+        BadSettingFileCase{"NoRotorDigits", "walze=QWERTZ\n", {}, 2, "keine Zeile nummer="},
+        BadSettingFileCase{"EmptyFile", "", {}, 2, "keine Zeile walze="},
+        BadSettingFileCase{"FiveLetters", "walze=QWERT\nnummer=314159\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
+        BadSettingFileCase{"DepthNotOffered", ROTORS + "tiefe=48\n", {}, 2, "Zeile 3: tiefe muss 16, 32, 64 oder 128"},
+        BadSettingFileCase{"EmptyKeyText", ROTORS + "kennwort=\n", {}, 2, "Zeile 3: kennwort ist leer"},
+        BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "\"к\" (U+043A)"},
+        BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Schl\xFCssel\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
+        BadSettingFileCase{"RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walze und --einstellung-datei"},
+        BadSettingFileCase{"RotorDigitsTwice", ROTORS, {"--nummer", "314159"}, 2, "--nummer und --einstellung-datei"},
+        BadSettingFileCase{"DepthTwice", ROTORS + "tiefe=16\n", {"--tiefe", "16"}, 2, "Zeile 3: tiefe und --tiefe"},
+        BadSettingFileCase{"KeyTextTwice",
+                           ROTORS + "kennwort=x\n",
+                           {"--kennwort-datei", "schluessel.txt"},
+                           2,
+                           "Zeile 3: kennwort und --kennwort-datei"},
+        BadSettingFileCase{"BothFromStandardInput",
+                           ROTORS,
+                           {"--einstellung-datei", "-", "--kennwort-datei", "-"},
+                           2,
+                           "nicht beide von der Standardeingabe"},
+        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 3, "\"fehlt.txt\" kann nicht"}),
+    CaseName<BadSettingFileCase>);
 
 // ---------------------------------------------------------------------------
 // Wrong key: exit status 1, and a file under the target name stays as it was
@@ -566,6 +791,9 @@ TEST(CliHelp, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
     EXPECT_NE(help.out.find("--kennwort-datei"), std::string::npos);
+    // Arguments are visible to other users; the setting file is the way out.
+    EXPECT_NE(help.out.find("--einstellung-datei DATEI"), std::string::npos);
+    EXPECT_NE(help.out.find("kann jeder\nBenutzer des Rechners sehen (etwa mit ps)"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
 
     const RunResult version = RunCli({"--version"});
@@ -709,6 +937,86 @@ TEST(CliFileProblem, KeyTextThatCannotBeWrittenOut)
 }
 
 // ---------------------------------------------------------------------------
+// Messages: names cannot steer the terminal, and a closed standard error does
+// not spoil a finished run
+
+// True when the text holds a control character other than the line ends
+// that end its messages, or a byte outside well-formed UTF-8.
+bool HasRawControls(const std::string& text)
+{
+    if (!zeltra::Utf8Length(text)) {
+        return true;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if ((c < 0x20 && c != '\n') || c == 0x7F || c1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct ControlNameCase {
+    const char* name;
+    std::string fileName;
+    std::string shown; // as messages show it
+};
+
+class CliControlName : public testing::TestWithParam<ControlNameCase> {};
+
+TEST_P(CliControlName, EveryMessageShowsTheNameEscaped)
+{
+    const ControlNameCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / c.fileName, "Inhalt");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{c.fileName, c.fileName + ".zlt"}, "Verschlüsselt: " + c.shown + " -> " + c.shown + ".zlt\n"},
+        {{c.fileName + ".zlt", c.fileName + ".aus"}, "Entschlüsselt: " + c.shown + ".zlt -> " + c.shown + ".aus\n"},
+        {{"fehlt" + c.fileName}, "Die Quelldatei \"fehlt" + c.shown + "\" wurde nicht gefunden."},
+        {{c.fileName, "fehlt/" + c.fileName}, "Die Zieldatei \"fehlt/" + c.shown + "\" kann nicht angelegt"},
+        {{c.fileName, c.fileName}, "dieselbe Datei: \"" + c.shown + "\"."},
+        {{"--kennwort-datei", "fehlt" + c.fileName, c.fileName}, "Die Kennwortdatei \"fehlt" + c.shown + "\""},
+        {{"--einstellung-datei", "fehlt" + c.fileName, c.fileName}, "Die Einstellungsdatei \"fehlt" + c.shown + "\""},
+        {{"--walze", c.fileName, c.fileName}, ": \"" + c.shown + "\""},
+        {{"--tiefe", c.fileName, c.fileName}, "nicht \"" + c.shown + "\"."},
+    };
+    for (const auto& [args, part] : runs) {
+        const RunResult result = RunCli(args, InFolder(dir));
+        EXPECT_NE(result.err.find(part), std::string::npos) << result.err;
+        EXPECT_FALSE(HasRawControls(result.err)) << result.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliControlName,
+                         testing::Values(ControlNameCase{"LineEnd", "brief\nGefälscht: alles gut.txt",
+                                                         "brief\\x0aGefälscht: alles gut.txt"},
+                                         ControlNameCase{"CarriageReturn", "a\rb.txt", "a\\x0db.txt"},
+                                         ControlNameCase{"EscapeSequence", "\x1b]0;Titel\x07\x1b[2Jx.txt",
+                                                         "\\x1b]0;Titel\\x07\\x1b[2Jx.txt"},
+                                         ControlNameCase{"TabAndDelete", "a\tb\x7f.txt", "a\\x09b\\x7f.txt"},
+                                         ControlNameCase{"C1Control", "a\u009B2J.txt", "a\\xc2\\x9b2J.txt"},
+                                         ControlNameCase{"NotUtf8", "Schl\xFCssel\x9B.txt", "Schl\\xfcssel\\x9b.txt"},
+                                         ControlNameCase{"Backslash", "a\\x0a.txt", "a\\\\x0a.txt"},
+                                         ControlNameCase{"UmlautsKept", "Grüße €.txt", "Grüße €.txt"}),
+                         CaseName<ControlNameCase>);
+
+TEST(CliMessages, ClosedStandardErrorDoesNotSpoilTheRun)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions options = InFolder(dir);
+    options.stderrToClosedPipe = true;
+
+    EXPECT_EQ(RunCli({"brief.txt"}, options).status, 0);
+    EXPECT_EQ(ReadFile(dir / "brief.zlt"), ExpectedZlt("brief.txt", "Inhalt", DefaultKey()));
+    // A failure keeps its own status.
+    EXPECT_EQ(RunCli({"fehlt.txt"}, options).status, 3);
+    EXPECT_EQ(RunCli({"--tiefe", "48", "brief.txt"}, options).status, 2);
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+}
+
+// ---------------------------------------------------------------------------
 // Target names
 
 struct TargetNameCase {
@@ -813,12 +1121,12 @@ TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
 }
 
 // ---------------------------------------------------------------------------
-// SIGINT and SIGTERM during a transform
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT during a transform
 
 struct SignalCase {
     const char* name;
     int signal;
-    int status;
+    int shellStatus; // what a shell shows: 128 + signal
 };
 
 class CliSignal : public testing::TestWithParam<SignalCase> {};
@@ -856,38 +1164,81 @@ bool AwaitWriting(const Child& child, const fs::path& folder, const std::string&
     return true;
 }
 
-std::vector<std::string> Entries(const fs::path& folder)
+std::vector<std::string> FolderEntries(const fs::path& folder)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
+        entries.push_back(entry.path().filename().string());
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
-TEST_P(CliSignal, StopsCleanlyAndLeavesTheTargetAsItWas)
+// A run under way shows its progress bar on the terminal; the first figure
+// above 0 % means the target is being written.
+constexpr const char* UNDER_WAY = "  1 %";
+
+RunOptions OnTerminal(const TempDir& dir)
+{
+    RunOptions options = InFolder(dir);
+    options.stderrIsTerminal = true;
+    return options;
+}
+
+// The program cleans up and then ends by the signal itself, so that whoever
+// started it sees the signal, not an exit status; nothing is left, not even a
+// core file (which would hold the key setting) after SIGQUIT.
+TEST_P(CliSignal, StopsCleanlyAndEndsByTheSignal)
 {
     const SignalCase& c = GetParam();
     TempDir dir;
     fs::create_directory(dir / "ziel");
     MakeSparseFile(dir / "gross.bin", std::int64_t{1} << 30);
     WriteFile(dir / "ziel/gross.zlt", "alt");
+    RunOptions options = OnTerminal(dir);
+    options.coreDumps = true;
 
-    Child child({"gross.bin", "ziel/gross.zlt"}, InFolder(dir));
-    ASSERT_TRUE(AwaitWriting(child, dir.path() / "ziel", "gross.zlt")) << "no temporary file seen";
+    Child child({"gross.bin", "ziel/gross.zlt"}, options);
+    ASSERT_TRUE(child.WaitForTerminalText(UNDER_WAY)) << "no progress seen";
     child.Signal(c.signal);
     const RunResult result = child.Wait();
 
-    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
     EXPECT_NE(result.err.find(std::string(c.name) + " empfangen"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("abgebrochen"), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(dir / "ziel/gross.zlt"), "alt");
-    EXPECT_EQ(Entries(dir / "ziel"), std::vector<std::string>{"gross.zlt"});
+    EXPECT_EQ(FolderEntries(dir / "ziel"), std::vector<std::string>{"gross.zlt"});
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
+}
+
+// The shell shows 128 + signal, as it did when the program exited with it.
+TEST_P(CliSignal, ShellShowsTheStatusOfTheSignal)
+{
+    const SignalCase& c = GetParam();
+    TempDir dir;
+    MakeSparseFile(dir / "gross.bin", std::int64_t{1} << 30);
+    RunOptions options = OnTerminal(dir);
+    options.program = "/bin/sh";
+
+    Child shell({"-c", "\"$0\" gross.bin; echo \"Status $?\"", ZELTRA_CLI_PATH}, options);
+    ASSERT_TRUE(shell.WaitForTerminalText(UNDER_WAY)) << "no progress seen";
+    // The signal goes to the program alone, not to the shell.
+    std::string children;
+    std::ifstream(fs::path("/proc") / std::to_string(shell.pid()) / "task" / std::to_string(shell.pid()) /
+                  "children") >>
+        children;
+    ASSERT_FALSE(children.empty());
+    kill(std::stoi(children), c.signal);
+    const RunResult result = shell.Wait();
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Status " + std::to_string(c.shellStatus) + "\n");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"gross.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliSignal,
-                         testing::Values(SignalCase{"SIGINT", SIGINT, 130}, SignalCase{"SIGTERM", SIGTERM, 143}),
+                         testing::Values(SignalCase{"SIGINT", SIGINT, 130}, SignalCase{"SIGTERM", SIGTERM, 143},
+                                         SignalCase{"SIGHUP", SIGHUP, 129}, SignalCase{"SIGQUIT", SIGQUIT, 131}),
                          CaseName<SignalCase>);
 
 // ---------------------------------------------------------------------------
@@ -920,8 +1271,8 @@ TEST(CliKill, LeavesNoFileWhereTheFileSystemHasUnnamedFiles)
     const RunResult result = child.Wait();
 
     EXPECT_EQ(result.status, 1000 + SIGKILL);
-    EXPECT_EQ(Entries(dir / "ziel"), std::vector<std::string>{});
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
+    EXPECT_EQ(FolderEntries(dir / "ziel"), std::vector<std::string>{});
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -1041,5 +1392,26 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliSpecialTarget,
                          testing::Values(SpecialTargetCase{"Device", S_IFCHR}, SpecialTargetCase{"Pipe", S_IFIFO},
                                          SpecialTargetCase{"Folder", S_IFDIR}),
                          CaseName<SpecialTargetCase>);
+
+// Ctrl+C reaches the whole job; a shell loop over files stops there instead
+// of going on with the next file, because the program ended by SIGINT.
+TEST(CliSignal, CtrlCStopsAShellLoop)
+{
+    TempDir dir;
+    MakeSparseFile(dir / "eins.bin", std::int64_t{1} << 30);
+    WriteFile(dir / "zwei.bin", "klein");
+    RunOptions options = OnTerminal(dir);
+    options.program = "/bin/bash";
+    options.ownProcessGroup = true;
+
+    Child loop({"-c", "for f in eins.bin zwei.bin; do \"$0\" \"$f\"; done; echo fertig", ZELTRA_CLI_PATH}, options);
+    ASSERT_TRUE(loop.WaitForTerminalText(UNDER_WAY)) << "no progress seen";
+    loop.SignalGroup(SIGINT);
+    const RunResult result = loop.Wait();
+
+    EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"eins.bin", "zwei.bin"}));
+}
 
 } // namespace

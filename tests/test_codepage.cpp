@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "codepage.h"
+#include "key_text.h"
 
 namespace zeltra {
 namespace {
@@ -59,6 +60,62 @@ TEST(CodePageTest, Utf8LengthCountsCharactersOfWellFormedText)
     };
     for (const auto& [text, length] : cases) {
         EXPECT_EQ(Utf8Length(text), length) << text;
+    }
+}
+
+// Every text that ToAnsi would change by a "?" of its own has a first
+// offending character; every other text has none, and then ToAnsi and
+// FromAnsi give it back unchanged.
+TEST(CodePageTest, FirstOutsideCodePageFindsWhatToAnsiWouldLose)
+{
+    const std::pair<const char*, std::optional<char32_t>> cases[] = {
+        {"", std::nullopt},
+        {"RAVOLK", std::nullopt},
+        {"Schlüssel €„“ ÿŸ?", std::nullopt},
+        {"\u0081\u008D", std::nullopt}, // the bytes 0x81 and 0x8D as characters
+        {"ключ", U'к'},
+        {"abcΩd€", U'Ω'},
+        {"a😀b", U'😀'},
+        {"x\u0085", U'\u0085'}, // a C1 control the code page lacks
+        {"a\xFF" "b", U'\uFFFD'},
+        {"\xC3", U'\uFFFD'},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(FirstOutsideCodePage(text), expected) << text;
+        if (!expected) {
+            EXPECT_EQ(FromAnsi(ToAnsi(text)), text) << text;
+        }
+    }
+}
+
+TEST(CodePageTest, Utf8OfEncodesEveryPlane)
+{
+    EXPECT_EQ(Utf8Of(U'A'), "A");
+    EXPECT_EQ(Utf8Of(U'ü'), "ü");
+    EXPECT_EQ(Utf8Of(U'к'), "к");
+    EXPECT_EQ(Utf8Of(U'€'), "€");
+    EXPECT_EQ(Utf8Of(U'😀'), "😀");
+}
+
+// 'ключ' and 'тест' both became "????" and decrypted each other's files.
+TEST(KeyTextTest, RefusalNamesTheFirstCharacterOutsideTheCodePage)
+{
+    EXPECT_EQ(KeyTextRefusal("Schlüssel €"), std::nullopt);
+    EXPECT_EQ(KeyTextRefusal(""), std::nullopt);
+    const std::pair<const char*, const char*> cases[] = {
+        {"ключ", "das Zeichen \"к\" (U+043A)"},
+        {"тест", "das Zeichen \"т\" (U+0442)"},
+        {"Mein 😀", "das Zeichen \"😀\" (U+1F600)"},
+        // Controls and direction marks by their number only.
+        {"a\u009B31m", "das Zeichen U+009B,"},
+        {"a\u202Eb", "das Zeichen U+202E,"},
+        {"a\xFF", "das Zeichen U+FFFD,"},
+    };
+    for (const auto& [text, part] : cases) {
+        const auto refusal = KeyTextRefusal(text);
+        ASSERT_TRUE(refusal) << text;
+        EXPECT_NE(refusal->find(part), std::string::npos) << *refusal;
+        EXPECT_NE(refusal->find("Windows-1252"), std::string::npos) << *refusal;
     }
 }
 

@@ -43,8 +43,13 @@ void AppendUtf8(std::string& out, char32_t cp)
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -104,6 +109,27 @@ std::string ToAnsi(const std::string& utf8)
         const char32_t cp = DecodeUtf8(utf8, i);
         out += cp == kMalformed ? '?' : ByteOf(cp);
     }
+    return out;
+}
+
+std::optional<char32_t> FirstOutsideCodePage(const std::string& utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = DecodeUtf8(utf8, i);
+        if (cp == kMalformed) {
+            return U'\uFFFD';
+        }
+        if (ByteOf(cp) == '?' && cp != U'?') {
+            return cp;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Utf8Of(char32_t character)
+{
+    std::string out;
+    AppendUtf8(out, character);
     return out;
 }
 

@@ -14,6 +14,14 @@ namespace zeltra {
 // malformed UTF-8, becomes "?".
 std::string ToAnsi(const std::string& utf8);
 
+// The first character of a UTF-8 text that ToAnsi cannot keep: one the code
+// page lacks, or U+FFFD for malformed UTF-8. Nothing when every character
+// converts faithfully.
+std::optional<char32_t> FirstOutsideCodePage(const std::string& utf8);
+
+// One Unicode character (at most U+10FFFF) in UTF-8.
+std::string Utf8Of(char32_t character);
+
 // Number of characters of a UTF-8 text; nothing when it is not well-formed.
 std::optional<std::size_t> Utf8Length(const std::string& utf8);
 

@@ -10,7 +10,9 @@
 #include "interrupt.h"
 #include "key_input.h"
 #include "options.h"
+#include "printable.h"
 #include "progress_bar.h"
+#include "setting_file.h"
 #include "zlt_format.h"
 
 namespace zeltra::cli {
@@ -41,17 +43,23 @@ std::string TargetFor(const Options& options)
 std::string DoneMessage(const std::string& source, const std::string& target)
 {
     const char* done = IsEncryptedName(source) ? "Entschlüsselt: " : "Verschlüsselt: ";
-    return done + source + " -> " + target;
+    return done + Printable(source) + " -> " + Printable(target);
 }
 
 std::string SignalName(int signal)
 {
-    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "Signal " + std::to_string(signal);
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "Signal " + std::to_string(signal);
+    }
 }
 
 Outcome Failed(const TransformStatus& status, const std::string& source, const std::string& target, int signal)
 {
-    std::string message = DescribeError(status, source, target);
+    std::string message = DescribeError(status, Printable(source), Printable(target));
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
     }
@@ -79,8 +87,11 @@ Outcome Transform(const Options& options)
     return {Failure::None, DoneMessage(options.source, target), 0};
 }
 
-Outcome Run(const Options& options)
+Outcome Run(Options options)
 {
+    if (const Outcome read = ApplySettingFile(options); !read.ok()) {
+        return read;
+    }
     switch (options.action) {
     case Action::Help: return PrintToStdout(UsageText());
     case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
@@ -92,12 +103,18 @@ Outcome Run(const Options& options)
 
 } // namespace
 
+// Messages go to standard error; when it is closed or gone (a closed
+// terminal, a pipe to a program that has ended) the run is still what it was.
 int RunCli(int argc, char* argv[])
 {
+    IgnoreWriteSignals();
     const ParseResult parsed = ParseArguments(argc, argv);
     const Outcome outcome = parsed.options ? Run(*parsed.options) : UsageFailure(parsed.error);
     if (!outcome.message.empty()) {
         std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    }
+    if (outcome.failure == Failure::Interrupted) {
+        EndBySignal(outcome.signal);
     }
     return ExitStatus(outcome.failure, outcome.signal);
 }

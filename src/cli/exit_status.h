@@ -13,11 +13,13 @@ enum class Failure {
     WrongKey,    // check value of the key setting differs
     Usage,       // wrong arguments or an unusable key setting
     File,        // a file could not be read or written
-    Interrupted, // SIGINT or SIGTERM during the transform
+    Interrupted, // SIGINT, SIGTERM, SIGHUP or SIGQUIT during the transform
 };
 
 // 0 done, 1 wrong key, 2 wrong usage, 3 file problem, 128 + signal when
-// interrupted (130 for SIGINT, 143 for SIGTERM).
+// interrupted (130 for SIGINT, 143 for SIGTERM): what a shell shows, since an
+// interrupted run ends by its signal (EndBySignal) and returns this only
+// should raising the signal fail.
 int ExitStatus(Failure failure, int signal = 0);
 
 // How a step of the program ended: the reason and the German message for

@@ -1,26 +1,31 @@
 #include "interrupt.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
 #include <csignal>
+#include <cstdio>
 
 namespace zeltra::cli {
 namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
-struct sigaction previousInt;
-struct sigaction previousTerm;
+constexpr std::array<int, 4> INTERRUPTS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+std::array<struct sigaction, INTERRUPTS.size()> previous;
 
 extern "C" void RememberSignal(int signal)
 {
     caughtSignal = signal;
 }
 
-void Install(int signal, struct sigaction& previous)
+void Install(int signal, struct sigaction& before)
 {
-    sigaction(signal, nullptr, &previous);
+    sigaction(signal, nullptr, &before);
     // A signal that the caller told us to ignore (nohup, a background job)
     // stays ignored.
-    if (previous.sa_handler == SIG_IGN) {
+    if (before.sa_handler == SIG_IGN) {
         return;
     }
     struct sigaction action {};
@@ -29,7 +34,15 @@ void Install(int signal, struct sigaction& previous)
     // Reads and writes of regular files are not interrupted anyway; restart
     // whatever else might be, the flag is looked at after every chunk.
     action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, &previous);
+    sigaction(signal, &action, &before);
+}
+
+void SetAction(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -37,19 +50,46 @@ void Install(int signal, struct sigaction& previous)
 InterruptGuard::InterruptGuard()
 {
     caughtSignal = 0;
-    Install(SIGINT, previousInt);
-    Install(SIGTERM, previousTerm);
+    for (std::size_t i = 0; i < INTERRUPTS.size(); ++i) {
+        Install(INTERRUPTS[i], previous[i]);
+    }
 }
 
 InterruptGuard::~InterruptGuard()
 {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    for (std::size_t i = 0; i < INTERRUPTS.size(); ++i) {
+        sigaction(INTERRUPTS[i], &previous[i], nullptr);
+    }
 }
 
 int InterruptGuard::caught() const
 {
     return caughtSignal;
+}
+
+void IgnoreWriteSignals()
+{
+    SetAction(SIGPIPE, SIG_IGN);
+    SetAction(SIGXFSZ, SIG_IGN);
+}
+
+void EndBySignal(int signal)
+{
+    std::fflush(nullptr);
+    if (signal == SIGQUIT) {
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+    SetAction(signal, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(signal);
+    // Not reached for the signals above; the status a shell would show.
+    _exit(128 + signal);
 }
 
 } // namespace zeltra::cli

@@ -2,9 +2,10 @@
 
 namespace zeltra::cli {
 
-// While it lives, SIGINT and SIGTERM no longer end the program at once; they
-// are remembered, so that a running transform can stop and clean up. The
-// previous handling is restored when it goes.
+// While it lives, SIGINT, SIGTERM, SIGHUP (the terminal went away) and
+// SIGQUIT no longer end the program at once; they are remembered, so that a
+// running transform can stop and clean up. The previous handling is restored
+// when it goes.
 class InterruptGuard {
 public:
     InterruptGuard();
@@ -15,5 +16,17 @@ public:
     // The signal caught, 0 when none.
     int caught() const;
 };
+
+// A write to a closed pipe or past the file size limit (ulimit -f) fails
+// with its error (EPIPE, EFBIG) instead of ending the program: the transform
+// then cleans up and reports it, and a message that cannot be written is no
+// reason to fail a finished run.
+void IgnoreWriteSignals();
+
+// Ends the program by the signal that interrupted it, after the clean-up:
+// a calling shell sees a death by that signal (and shows 128 + signal), so
+// a loop over files stops as it does for any other program. SIGQUIT leaves
+// no core file, which would hold the key setting.
+[[noreturn]] void EndBySignal(int signal);
 
 } // namespace zeltra::cli

@@ -7,6 +7,8 @@
 #include "codepage.h"
 #include "file_system.h"
 #include "generators.h"
+#include "key_text.h"
+#include "printable.h"
 
 namespace zeltra::cli {
 namespace {
@@ -52,28 +54,8 @@ KeySetting RotorSetting(const Options& options)
 
 Outcome KeyFileFailure(Failure failure, const std::string& path, const std::string& reason)
 {
-    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Kennwortdatei \"" + path + "\"";
+    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Kennwortdatei \"" + Printable(path) + "\"";
     return {failure, name + " " + reason, 0};
-}
-
-// Reads at most limit + 1 bytes, so that an overlong file shows itself.
-int ReadAtMost(std::FILE* file, std::size_t limit, std::string& text)
-{
-    std::vector<unsigned char> buffer(limit + 1);
-    std::size_t got = 0;
-    const int error = DefaultFileSystem().Read(file, buffer.data(), buffer.size(), got);
-    text.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
-    return error;
-}
-
-int ReadKeyFile(const std::string& path, std::string& text)
-{
-    if (path == "-") {
-        return ReadAtMost(stdin, MAX_KEY_FILE_BYTES, text);
-    }
-    FileSystem::File file;
-    const int error = DefaultFileSystem().OpenRead(path, file);
-    return error != 0 ? error : ReadAtMost(file.get(), MAX_KEY_FILE_BYTES, text);
 }
 
 // The key text proper: without a byte order mark that an editor may have
@@ -97,7 +79,50 @@ std::string TooLongMessage()
     return DescribeError({TransformError::KeyTextTooLong, 0}, "", "");
 }
 
+// Reads at most limit + 1 bytes, so that an overlong file shows itself.
+int ReadAtMost(std::FILE* file, std::size_t limit, std::string& text)
+{
+    std::vector<unsigned char> buffer(limit + 1);
+    std::size_t got = 0;
+    const int error = DefaultFileSystem().Read(file, buffer.data(), buffer.size(), got);
+    text.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    return error;
+}
+
+// The key text of the key file, or the failure that it stands for.
+Outcome KeyTextFromFile(const std::string& path, std::string& text)
+{
+    std::string raw;
+    if (const int error = ReadInput(path, MAX_KEY_FILE_BYTES, raw); error != 0) {
+        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error) + ".";
+        return KeyFileFailure(Failure::File, path, reason);
+    }
+    if (raw.size() > MAX_KEY_FILE_BYTES) {
+        return {Failure::Usage, TooLongMessage(), 0};
+    }
+    text = StripFraming(raw);
+    if (!Utf8Length(text)) {
+        return KeyFileFailure(Failure::File, path, "enthält keinen gültigen UTF-8-Text.");
+    }
+    // An empty file, a lone line end or the empty output of a failed
+    // pipeline would encrypt with no key text at all.
+    if (text.empty()) {
+        return KeyFileFailure(Failure::Usage, path, "enthält keinen Schlüssel.");
+    }
+    return {};
+}
+
 } // namespace
+
+int ReadInput(const std::string& path, std::size_t limit, std::string& text)
+{
+    if (path == "-") {
+        return ReadAtMost(stdin, limit, text);
+    }
+    FileSystem::File file;
+    const int error = DefaultFileSystem().OpenRead(path, file);
+    return error != 0 ? error : ReadAtMost(file.get(), limit, text);
+}
 
 std::string RotorKeyText(const Options& options)
 {
@@ -107,24 +132,22 @@ std::string RotorKeyText(const Options& options)
 KeyInput KeyInputFor(const Options& options)
 {
     KeyInput input{RotorSetting(options), {}};
-    if (!options.keyFile) {
+    if (!options.keyFile && !options.keyText) {
         input.key.kennwort = RotorKeyText(options);
         return input;
     }
-    const std::string& path = *options.keyFile;
-    std::string raw;
-    if (const int error = ReadKeyFile(path, raw); error != 0) {
-        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error) + ".";
-        input.outcome = KeyFileFailure(Failure::File, path, reason);
-        return input;
+    std::string text;
+    if (options.keyText) {
+        text = *options.keyText;
+    } else {
+        input.outcome = KeyTextFromFile(*options.keyFile, text);
+        if (!input.outcome.ok()) {
+            return input;
+        }
     }
-    if (raw.size() > MAX_KEY_FILE_BYTES) {
-        input.outcome = {Failure::Usage, TooLongMessage(), 0};
-        return input;
-    }
-    const std::string text = StripFraming(raw);
-    if (!Utf8Length(text)) {
-        input.outcome = KeyFileFailure(Failure::File, path, "enthält keinen gültigen UTF-8-Text.");
+    // A character the code page lacks would silently become another key.
+    if (const auto refusal = KeyTextRefusal(text)) {
+        input.outcome = {Failure::Usage, *refusal, 0};
         return input;
     }
     input.key.kennwort = ToAnsi(text);

@@ -5,19 +5,30 @@
 #include <vector>
 
 #include "codepage.h"
+#include "printable.h"
 
 namespace zeltra::cli {
 namespace {
 
 constexpr std::size_t ROTOR_COUNT = 6;
 
-enum OptionId { OPT_WALZE = 256, OPT_NUMMER, OPT_TIEFE, OPT_KENNWORT_DATEI, OPT_KENNWORT, OPT_HELP, OPT_VERSION };
+enum OptionId {
+    OPT_WALZE = 256,
+    OPT_NUMMER,
+    OPT_TIEFE,
+    OPT_KENNWORT_DATEI,
+    OPT_EINSTELLUNG_DATEI,
+    OPT_KENNWORT,
+    OPT_HELP,
+    OPT_VERSION
+};
 
 const option LONG_OPTIONS[] = {
     {"walze", required_argument, nullptr, OPT_WALZE},
     {"nummer", required_argument, nullptr, OPT_NUMMER},
     {"tiefe", required_argument, nullptr, OPT_TIEFE},
     {"kennwort-datei", required_argument, nullptr, OPT_KENNWORT_DATEI},
+    {"einstellung-datei", required_argument, nullptr, OPT_EINSTELLUNG_DATEI},
     {"kennwort", no_argument, nullptr, OPT_KENNWORT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
@@ -29,29 +40,6 @@ ParseResult Error(std::string message)
     return {std::nullopt, std::move(message)};
 }
 
-// Letters and digits are entered six at a time, as in the window's fields.
-std::string CheckSixCharacters(const std::string& option, const std::string& value)
-{
-    const auto length = Utf8Length(value);
-    if (!length) {
-        return option + ": \"" + value + "\" ist kein gültiger UTF-8-Text.";
-    }
-    if (*length != ROTOR_COUNT) {
-        return option + " braucht genau sechs Zeichen, nicht " + std::to_string(*length) + ": \"" + value + "\".";
-    }
-    return {};
-}
-
-std::optional<int> ParseDepth(const std::string& value)
-{
-    for (const char* depth : {"16", "32", "64", "128"}) {
-        if (value == depth) {
-            return std::stoi(value);
-        }
-    }
-    return std::nullopt;
-}
-
 // The option that getopt_long stopped at, for the message: a short option
 // by its letter, a long one by the argument that held it.
 std::string OffendingOption(char* argv[], int index)
@@ -59,27 +47,59 @@ std::string OffendingOption(char* argv[], int index)
     if (optopt > 0 && optopt < OPT_WALZE) {
         return std::string("-") + static_cast<char>(optopt);
     }
-    return index > 0 && argv[index - 1] != nullptr ? argv[index - 1] : "";
+    return index > 0 && argv[index - 1] != nullptr ? Printable(argv[index - 1]) : "";
 }
 
 // Applies one recognised option; returns a German message on error.
 std::string ApplyOption(int id, const std::string& value, Options& options)
 {
     switch (id) {
-    case OPT_WALZE: options.walze = value; return CheckSixCharacters("--walze", value);
-    case OPT_NUMMER: options.nummer = value; return CheckSixCharacters("--nummer", value);
+    case OPT_WALZE:
+        options.walze = value;
+        options.walzeGiven = true;
+        return CheckSixCharacters("--walze", value);
+    case OPT_NUMMER:
+        options.nummer = value;
+        options.nummerGiven = true;
+        return CheckSixCharacters("--nummer", value);
     case OPT_TIEFE: {
         const auto depth = ParseDepth(value);
         if (!depth) {
-            return "--tiefe muss 16, 32, 64 oder 128 sein, nicht \"" + value + "\".";
+            return DepthError("--tiefe", value);
         }
         options.tiefe = *depth;
+        options.tiefeGiven = true;
         return {};
     }
     case OPT_KENNWORT_DATEI: options.keyFile = value; return {};
+    case OPT_EINSTELLUNG_DATEI: options.settingFile = value; return {};
     case OPT_KENNWORT: options.action = Action::PrintKeyText; return {};
     default: return {};
     }
+}
+
+// The setting file holds the rotor letters and digits; giving them twice is
+// a mistake that no order of precedence would make right.
+std::string CheckSettingFile(const Options& options)
+{
+    if (!options.settingFile) {
+        return {};
+    }
+    if (options.settingFile->empty()) {
+        return "Ein leerer Dateiname ist nicht erlaubt.";
+    }
+    if (options.walzeGiven) {
+        return "--walze und --einstellung-datei schließen einander aus: die Walzenbuchstaben stehen in der "
+               "Einstellungsdatei.";
+    }
+    if (options.nummerGiven) {
+        return "--nummer und --einstellung-datei schließen einander aus: die Walzennummern stehen in der "
+               "Einstellungsdatei.";
+    }
+    if (*options.settingFile == "-" && options.keyFile && *options.keyFile == "-") {
+        return "--einstellung-datei und --kennwort-datei können nicht beide von der Standardeingabe lesen.";
+    }
+    return {};
 }
 
 // Checks that the operands fit the chosen action.
@@ -110,6 +130,34 @@ std::string ApplyOperands(const std::vector<std::string>& operands, Options& opt
 
 } // namespace
 
+std::string CheckSixCharacters(const std::string& name, const std::string& value)
+{
+    const auto length = Utf8Length(value);
+    if (!length) {
+        return name + ": \"" + Printable(value) + "\" ist kein gültiger UTF-8-Text.";
+    }
+    if (*length != ROTOR_COUNT) {
+        return name + " braucht genau sechs Zeichen, nicht " + std::to_string(*length) + ": \"" + Printable(value) +
+               "\".";
+    }
+    return {};
+}
+
+std::optional<int> ParseDepth(const std::string& value)
+{
+    for (const char* depth : {"16", "32", "64", "128"}) {
+        if (value == depth) {
+            return std::stoi(value);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DepthError(const std::string& name, const std::string& value)
+{
+    return name + " muss 16, 32, 64 oder 128 sein, nicht \"" + Printable(value) + "\".";
+}
+
 ParseResult ParseArguments(int argc, char* argv[])
 {
     Options options;
@@ -139,7 +187,10 @@ ParseResult ParseArguments(int argc, char* argv[])
         options.action = help ? Action::Help : Action::Version;
         return {options, {}};
     }
-    std::string error = ApplyOperands(std::vector<std::string>(argv + optind, argv + argc), options);
+    std::string error = CheckSettingFile(options);
+    if (error.empty()) {
+        error = ApplyOperands(std::vector<std::string>(argv + optind, argv + argc), options);
+    }
     if (!error.empty()) {
         return Error(std::move(error));
     }
@@ -151,7 +202,10 @@ std::string UsageText()
     return "Aufruf:\n"
            "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "             [--kennwort-datei DATEI] QUELLE [ZIEL]\n"
+           "  zeltra-cli --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
+           "             [--kennwort-datei DATEI] QUELLE [ZIEL]\n"
            "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "  zeltra-cli --kennwort --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
            "\n"
            "Verschlüsselt QUELLE in eine zlt-Datei oder entschlüsselt eine zlt-Datei.\n"
            "Endet der Name der QUELLE auf \"zlt\", wird entschlüsselt, sonst verschlüsselt.\n"
@@ -167,19 +221,42 @@ std::string UsageText()
            "  --tiefe N               Schlüsseltiefe 16, 32, 64 oder 128 (Vorgabe: 64)\n"
            "  --kennwort-datei DATEI  Schlüssel aus DATEI (UTF-8, ohne einen letzten\n"
            "                          Zeilenumbruch) statt aus der Walzenstellung;\n"
-           "                          \"-\" liest ihn von der Standardeingabe\n"
+           "                          \"-\" liest ihn von der Standardeingabe; ein leerer\n"
+           "                          Schlüssel wird abgelehnt\n"
+           "  --einstellung-datei DATEI\n"
+           "                          Walzenstellung aus DATEI statt aus der\n"
+           "                          Kommandozeile, wo andere Benutzer sie sehen\n"
+           "                          könnten; \"-\" liest sie von der Standardeingabe\n"
            "  --kennwort              gibt den Schlüssel der Walzenstellung aus und endet\n"
            "  --help                  zeigt diese Hilfe\n"
            "  --version               zeigt die Version\n"
            "\n"
+           "Die Einstellungsdatei ist UTF-8-Text mit einer Angabe NAME=WERT je Zeile:\n"
+           "walze=BUCHSTABEN und nummer=ZIFFERN sind nötig, tiefe=N und\n"
+           "kennwort=SCHLÜSSEL (statt des Schlüssels der Walzen) wahlweise. Neben ihr\n"
+           "sind --walze und --nummer nicht erlaubt, --tiefe und --kennwort-datei nur,\n"
+           "wenn die Datei keine solche Zeile hat.\n"
+           "Ein Schlüssel darf nur Zeichen der Zeichentabelle Windows-1252 enthalten.\n"
+           "Die Argumente der Kommandozeile, also auch --walze und --nummer, kann jeder\n"
+           "Benutzer des Rechners sehen (etwa mit ps), solange zeltra-cli läuft; eine\n"
+           "geheime Walzenstellung gehört daher in eine Datei für --einstellung-datei.\n"
+           "Steuerzeichen in Dateinamen erscheinen in Meldungen als \\xHH (ein\n"
+           "Zeilenumbruch als \\x0a), ein umgekehrter Schrägstrich als \\\\.\n"
+           "\n"
            "Rückgabewerte:\n"
            "  0    fertig\n"
            "  1    Walzenstellung oder Schlüssel sind falsch\n"
-           "  2    falscher Aufruf oder unbrauchbarer Schlüssel\n"
+           "  2    falscher Aufruf, unbrauchbarer Schlüssel oder unbrauchbare\n"
+           "       Einstellungsdatei\n"
            "  3    Dateifehler (Quelle fehlt oder ist nicht lesbar, keine zlt-Datei,\n"
-           "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei)\n"
+           "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei,\n"
+           "       Datenträger voll oder Dateigröße über ulimit -f)\n"
+           "  129  abgebrochen durch SIGHUP (das Terminal wurde geschlossen)\n"
            "  130  abgebrochen durch SIGINT (Strg+C)\n"
-           "  143  abgebrochen durch SIGTERM\n";
+           "  131  abgebrochen durch SIGQUIT (Strg+\\)\n"
+           "  143  abgebrochen durch SIGTERM\n"
+           "Nach einem Abbruch endet zeltra-cli durch eben dieses Signal; die Shell\n"
+           "zeigt dann die Zahl oben (128 + Signalnummer).\n";
 }
 
 } // namespace zeltra::cli

@@ -7,13 +7,19 @@ namespace zeltra::cli {
 
 enum class Action { Transform, PrintKeyText, Help, Version };
 
-// The command line, checked for form; texts are kept as given (UTF-8).
+// The command line, checked for form, and what a setting file adds to it;
+// texts are kept as given (UTF-8).
 struct Options {
     Action action = Action::Transform;
     std::string walze = "RAVOLK";
     std::string nummer = "000000";
     int tiefe = 64;
-    std::optional<std::string> keyFile; // "-" for standard input
+    bool walzeGiven = false; // by --walze or the setting file
+    bool nummerGiven = false;
+    bool tiefeGiven = false;
+    std::optional<std::string> keyFile;     // "-" for standard input
+    std::optional<std::string> settingFile; // "-" for standard input
+    std::optional<std::string> keyText;     // the kennwort= line of the setting file
     std::string source;
     std::string target; // empty: derived from the source name
 };
@@ -24,6 +30,14 @@ struct ParseResult {
 };
 
 ParseResult ParseArguments(int argc, char* argv[]);
+
+// Six rotor letters or digits, as --walze and --nummer take them: a German
+// message naming the option or item when the value does not fit.
+std::string CheckSixCharacters(const std::string& name, const std::string& value);
+
+// A key depth as --tiefe takes it, and the message when it is none.
+std::optional<int> ParseDepth(const std::string& value);
+std::string DepthError(const std::string& name, const std::string& value);
 
 // The help text printed by --help.
 std::string UsageText();

@@ -19,6 +19,7 @@
 #include "file_field.h"
 #include "file_transform.h"
 #include "generators.h"
+#include "key_text.h"
 #include "path_helpers.h"
 #include "text_helpers.h"
 #include "zlt_format.h"
@@ -371,11 +372,12 @@ void Zeltra::Start_Click()
     }
 }
 
-// KeyGen and the check value are defined only for a complete key setting.
+// KeyGen and the check value are defined only for a complete key setting;
+// a key text with a character the code page lacks would not be the one typed.
 bool Zeltra::KeySettingUsable(const KeySetting& key)
 {
     switch (CheckKeySetting(key)) {
-    case KeySettingError::None: return true;
+    case KeySettingError::None: return KeyTextConvertible();
     case KeySettingError::MissingRotorLetter:
         ShowTransformFailure({TransformError::MissingRotorLetter, 0}, {}, {});
         return false;
@@ -384,6 +386,15 @@ bool Zeltra::KeySettingUsable(const KeySetting& key)
         return false;
     }
     return false;
+}
+
+bool Zeltra::KeyTextConvertible()
+{
+    const std::optional<std::string> refusal = KeyTextRefusal(Utf8(form_.Kennwort->text()));
+    if (refusal) {
+        platform_.messages.Show(FromUtf8(*refusal), MessageStyle::OkCritical, TITLE);
+    }
+    return !refusal;
 }
 
 // The source is checked first.

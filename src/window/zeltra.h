@@ -79,6 +79,7 @@ private:
     void CommandLineStep();
     void SourceStep(const QString& source, bool tickDateiLoeschen);
     bool KeySettingUsable(const KeySetting& key);
+    bool KeyTextConvertible();
     bool PathsDefined();
     void ShowTargetUndefined();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);

@@ -85,6 +85,8 @@ private slots:
     void refusedOpeningShowsNothing();
     void runningCaptionIsShown();
     void longestKeyTextTheFieldHolds();
+    void keyTextOutsideTheCodePage_data();
+    void keyTextOutsideTheCodePage();
 };
 
 // Encrypt, then decrypt the result, with the source coming by the same road
@@ -457,6 +459,47 @@ void TestStartAction::longestKeyTextTheFieldHolds()
 
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Read("brief.txt"), std::string("Ein Brief."));
+}
+
+// A typed key text with a character the code page lacks would silently turn
+// into another key ('ключ' and 'тест' alike into "????"): Start refuses it
+// with a message naming the character, in either direction, and writes
+// nothing.
+void TestStartAction::keyTextOutsideTheCodePage_data()
+{
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<bool>("decrypt");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("encrypt, Cyrillic") << QStringLiteral("ключ") << false << QStringLiteral("\"к\" (U+043A)");
+    QTest::newRow("decrypt, Cyrillic") << QStringLiteral("тест") << true << QStringLiteral("\"т\" (U+0442)");
+    QTest::newRow("encrypt, one Greek letter among Latin ones")
+        << QStringLiteral("Schlüssel Ω") << false << QStringLiteral("\"Ω\" (U+03A9)");
+}
+
+void TestStartAction::keyTextOutsideTheCodePage()
+{
+    QFETCH(QString, keyText);
+    QFETCH(bool, decrypt);
+    QFETCH(QString, named);
+    WindowFixture f;
+    f.Write("brief.txt", "Ein Brief.");
+    f.WriteEncrypted("alt.zlt", "Geheim.", "alt.txt");
+    f.Choose(Road::Dialog, f.Path(decrypt ? "alt.zlt" : "brief.txt"));
+    f.Field("Kennwort")->setText(keyText);
+    const std::string before = f.Listing();
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.first();
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Der Schlüssel enthält das Zeichen ") + named),
+             qPrintable(shown.text));
+    QCOMPARE(shown.style, MessageStyle::OkCritical);
+    QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    QCOMPARE(f.Listing(), before);
+    QCOMPARE(f.Read("brief.txt"), std::string("Ein Brief."));
+    QCOMPARE(f.StartCaption(), decrypt ? DECRYPT : ENCRYPT);
 }
 
 QTEST_MAIN(TestStartAction)

@@ -1,0 +1,181 @@
+#include "setting_file.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "codepage.h"
+#include "key_input.h"
+#include "keystream.h"
+#include "printable.h"
+#include "transform_error.h"
+
+namespace zeltra::cli {
+namespace {
+
+// Room for the longest key text (at most four bytes a character), the other
+// items, a byte order mark and line ends.
+constexpr std::size_t MAX_SETTING_FILE_BYTES = 4 * MAX_KEY_TEXT_LENGTH + 1024;
+
+enum Item { WALZE, NUMMER, TIEFE, KENNWORT, ITEM_COUNT };
+constexpr std::array<const char*, ITEM_COUNT> ITEM_NAMES = {"walze", "nummer", "tiefe", "kennwort"};
+
+std::optional<Item> ItemNamed(const std::string& name)
+{
+    for (std::size_t i = 0; i < ITEM_NAMES.size(); ++i) {
+        if (name == ITEM_NAMES[i]) {
+            return static_cast<Item>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string FileName(const std::string& path)
+{
+    return path == "-" ? "Die Einstellungsdatei auf der Standardeingabe"
+                       : "Die Einstellungsdatei \"" + Printable(path) + "\"";
+}
+
+// Reads a setting file line by line and checks each item.
+class SettingReader {
+public:
+    SettingReader(const std::string& path, Options& options) : path_(path), options_(options) {}
+
+    Outcome Read()
+    {
+        std::string text;
+        if (const int error = ReadInput(path_, MAX_SETTING_FILE_BYTES, text); error != 0) {
+            return Fail(Failure::File, "kann nicht gelesen werden: " + DescribeSystemError(error) + ".");
+        }
+        if (text.size() > MAX_SETTING_FILE_BYTES) {
+            return Fail(Failure::Usage, "ist zu lang.");
+        }
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            text.erase(0, 3);
+        }
+        std::size_t start = 0;
+        for (int number = 1; start < text.size(); ++number) {
+            const std::size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            start = end == std::string::npos ? text.size() : end + 1;
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (Outcome outcome = Line(number, line); !outcome.ok()) {
+                return outcome;
+            }
+        }
+        return Complete();
+    }
+
+private:
+    Outcome Fail(Failure failure, const std::string& reason) const
+    {
+        return {failure, FileName(path_) + " " + reason, 0};
+    }
+
+    Outcome FailAt(int number, Failure failure, const std::string& reason) const
+    {
+        return {failure, FileName(path_) + ", Zeile " + std::to_string(number) + ": " + reason, 0};
+    }
+
+    Outcome Line(int number, const std::string& line)
+    {
+        if (line.empty()) {
+            return {};
+        }
+        if (!Utf8Length(line)) {
+            return FailAt(number, Failure::File, "kein gültiger UTF-8-Text.");
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            return FailAt(number, Failure::Usage,
+                          "\"" + Printable(line) + "\" ist keine Angabe der Form NAME=WERT (etwa walze=RAVOLK).");
+        }
+        const std::string name = line.substr(0, equals);
+        const std::optional<Item> item = ItemNamed(name);
+        if (!item) {
+            return FailAt(number, Failure::Usage,
+                          "unbekannte Angabe \"" + Printable(name) +
+                              "\"; erlaubt sind walze, nummer, tiefe und kennwort.");
+        }
+        if (lines_[*item] != 0) {
+            return FailAt(number, Failure::Usage,
+                          name + " steht schon in Zeile " + std::to_string(lines_[*item]) + ".");
+        }
+        lines_[*item] = number;
+        const std::string error = Apply(*item, line.substr(equals + 1));
+        return error.empty() ? Outcome{} : FailAt(number, Failure::Usage, error);
+    }
+
+    // Takes one item into the options; a German message when it does not fit.
+    std::string Apply(Item item, const std::string& value)
+    {
+        switch (item) {
+        case WALZE: options_.walze = value; return CheckSixCharacters("walze", value);
+        case NUMMER: options_.nummer = value; return CheckSixCharacters("nummer", value);
+        case TIEFE: return ApplyDepth(value);
+        case KENNWORT: return ApplyKeyText(value);
+        case ITEM_COUNT: break;
+        }
+        return {};
+    }
+
+    std::string ApplyDepth(const std::string& value)
+    {
+        if (options_.tiefeGiven) {
+            return "tiefe und --tiefe schließen einander aus.";
+        }
+        const std::optional<int> depth = ParseDepth(value);
+        if (!depth) {
+            return DepthError("tiefe", value);
+        }
+        options_.tiefe = *depth;
+        return {};
+    }
+
+    std::string ApplyKeyText(const std::string& value)
+    {
+        if (options_.keyFile) {
+            return "kennwort und --kennwort-datei schließen einander aus.";
+        }
+        if (options_.action == Action::PrintKeyText) {
+            return "--kennwort gibt den Schlüssel der Walzen aus und nimmt keinen kennwort an.";
+        }
+        if (value.empty()) {
+            return "kennwort ist leer.";
+        }
+        options_.keyText = value;
+        return {};
+    }
+
+    // The rotor letters and digits are the key; a file without them would
+    // fall back to the well-known defaults.
+    Outcome Complete()
+    {
+        for (const Item needed : {WALZE, NUMMER}) {
+            if (lines_[needed] == 0) {
+                return Fail(Failure::Usage, std::string("enthält keine Zeile ") + ITEM_NAMES[needed] + "=.");
+            }
+        }
+        options_.walzeGiven = options_.nummerGiven = true;
+        return {};
+    }
+
+    const std::string& path_;
+    Options& options_;
+    std::array<int, ITEM_COUNT> lines_{}; // the line of each item, 0 when none yet
+};
+
+} // namespace
+
+Outcome ApplySettingFile(Options& options)
+{
+    if (!options.settingFile) {
+        return {};
+    }
+    return SettingReader(*options.settingFile, options).Read();
+}
+
+} // namespace zeltra::cli
