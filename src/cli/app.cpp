@@ -1,9 +1,10 @@
 #include "app.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "batch.h"
+#include "check_files.h"
 #include "codepage.h"
 #include "exit_status.h"
 #include "file_transform.h"
@@ -11,6 +12,7 @@
 #include "key_input.h"
 #include "options.h"
 #include "progress_bar.h"
+#include "target_folder.h"
 #include "zlt_format.h"
 
 namespace zeltra::cli {
@@ -35,6 +37,9 @@ Outcome PrintToStdout(const std::string& text)
 // under an encrypted name cannot block; the transform refuses it later).
 std::string TargetFor(const Options& options)
 {
+    if (options.targetFolder) {
+        return TargetInFolder(DerivedTarget(options.source), *options.targetFolder);
+    }
     return options.target.empty() ? DerivedTarget(options.source) : options.target;
 }
 
@@ -42,11 +47,6 @@ std::string DoneMessage(const std::string& source, const std::string& target)
 {
     const char* done = IsEncryptedName(source) ? "Entschlüsselt: " : "Verschlüsselt: ";
     return done + source + " -> " + target;
-}
-
-std::string SignalName(int signal)
-{
-    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "Signal " + std::to_string(signal);
 }
 
 Outcome Failed(const TransformStatus& status, const std::string& source, const std::string& target, int signal)
@@ -60,6 +60,14 @@ Outcome Failed(const TransformStatus& status, const std::string& source, const s
 
 Outcome Transform(const Options& options)
 {
+    if (options.multiple) {
+        return RunBatch(options);
+    }
+    if (options.targetFolder) {
+        if (Outcome folder = CheckTargetFolder(*options.targetFolder); !folder.ok()) {
+            return folder;
+        }
+    }
     const KeyInput input = KeyInputFor(options);
     if (!input.outcome.ok()) {
         return input.outcome;
@@ -86,6 +94,7 @@ Outcome Run(const Options& options)
     case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
     case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
     case Action::Transform: return Transform(options);
+    case Action::Check: return CheckFiles(options);
     }
     return {};
 }

@@ -52,4 +52,9 @@ int InterruptGuard::caught() const
     return caughtSignal;
 }
 
+std::string SignalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "Signal " + std::to_string(signal);
+}
+
 } // namespace zeltra::cli

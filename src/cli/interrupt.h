@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zeltra::cli {
 
 // While it lives, SIGINT and SIGTERM no longer end the program at once; they
@@ -15,5 +17,8 @@ public:
     // The signal caught, 0 when none.
     int caught() const;
 };
+
+// The name of a signal for messages: "SIGINT", "SIGTERM".
+std::string SignalName(int signal);
 
 } // namespace zeltra::cli

@@ -11,7 +11,18 @@ namespace {
 
 constexpr std::size_t ROTOR_COUNT = 6;
 
-enum OptionId { OPT_WALZE = 256, OPT_NUMMER, OPT_TIEFE, OPT_KENNWORT_DATEI, OPT_KENNWORT, OPT_HELP, OPT_VERSION };
+enum OptionId {
+    OPT_WALZE = 256,
+    OPT_NUMMER,
+    OPT_TIEFE,
+    OPT_KENNWORT_DATEI,
+    OPT_KENNWORT,
+    OPT_HELP,
+    OPT_VERSION,
+    OPT_MEHRERE,
+    OPT_ZIEL_ORDNER,
+    OPT_PRUEFEN
+};
 
 const option LONG_OPTIONS[] = {
     {"walze", required_argument, nullptr, OPT_WALZE},
@@ -21,6 +32,9 @@ const option LONG_OPTIONS[] = {
     {"kennwort", no_argument, nullptr, OPT_KENNWORT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
+    {"mehrere", no_argument, nullptr, OPT_MEHRERE},
+    {"ziel-ordner", required_argument, nullptr, OPT_ZIEL_ORDNER},
+    {"pruefen", no_argument, nullptr, OPT_PRUEFEN},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -77,14 +91,53 @@ std::string ApplyOption(int id, const std::string& value, Options& options)
         return {};
     }
     case OPT_KENNWORT_DATEI: options.keyFile = value; return {};
-    case OPT_KENNWORT: options.action = Action::PrintKeyText; return {};
+    case OPT_KENNWORT:
+    case OPT_PRUEFEN: {
+        const Action action = id == OPT_KENNWORT ? Action::PrintKeyText : Action::Check;
+        if (options.action != Action::Transform && options.action != action) {
+            return "--kennwort und --pruefen schließen einander aus.";
+        }
+        options.action = action;
+        return {};
+    }
+    case OPT_MEHRERE: options.multiple = true; return {};
+    case OPT_ZIEL_ORDNER:
+        options.targetFolder = value;
+        return value.empty() ? "--ziel-ordner braucht einen Ordnernamen." : "";
     default: return {};
     }
+}
+
+// --mehrere and --pruefen: every operand is a source.
+std::string ApplySources(const std::vector<std::string>& operands, Options& options)
+{
+    if (options.action == Action::Check && options.targetFolder) {
+        return "--pruefen schreibt nichts und nimmt keinen --ziel-ordner an.";
+    }
+    if (operands.empty()) {
+        return "Keine Quelldatei angegeben.";
+    }
+    for (const std::string& operand : operands) {
+        if (operand.empty()) {
+            return "Ein leerer Dateiname ist nicht erlaubt.";
+        }
+    }
+    options.sources = operands;
+    return {};
 }
 
 // Checks that the operands fit the chosen action.
 std::string ApplyOperands(const std::vector<std::string>& operands, Options& options)
 {
+    if (options.action == Action::PrintKeyText && (options.multiple || options.targetFolder)) {
+        return "--kennwort schließt --mehrere und --ziel-ordner aus.";
+    }
+    if (options.action == Action::Check || options.multiple) {
+        return ApplySources(operands, options);
+    }
+    if (options.targetFolder && operands.size() == 2) {
+        return "--ziel-ordner und ein ZIEL schließen einander aus.";
+    }
     if (options.action == Action::PrintKeyText) {
         if (!operands.empty()) {
             return "--kennwort nimmt keine Dateien an.";

@@ -2,10 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeltra::cli {
 
-enum class Action { Transform, PrintKeyText, Help, Version };
+enum class Action { Transform, Check, PrintKeyText, Help, Version };
 
 // The command line, checked for form; texts are kept as given (UTF-8).
 struct Options {
@@ -16,6 +17,10 @@ struct Options {
     std::optional<std::string> keyFile; // "-" for standard input
     std::string source;
     std::string target; // empty: derived from the source name
+    // --mehrere and --pruefen: every operand is a source, in order.
+    bool multiple = false;
+    std::vector<std::string> sources;
+    std::optional<std::string> targetFolder; // --ziel-ordner
 };
 
 struct ParseResult {
