@@ -880,13 +880,14 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// The last line of a text that ends with a line end.
-std::string LastLine(const std::string& text)
+// The last line of a text, without its line end.
+std::string LastLine(std::string text)
 {
-    const std::size_t end = text.empty() ? 0 : text.size() - 1;
-    const std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
-    return text.substr(start == std::string::npos || end == 0 ? 0 : start + 1,
-                       end - (start == std::string::npos ? 0 : start + 1));
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    const std::size_t start = text.rfind('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
 }
 
 // Files of both directions, with failures of each kind mixed in: the good

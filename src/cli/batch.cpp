@@ -108,14 +108,7 @@ public:
             if (status.error == TransformError::Interrupted) {
                 return Interrupted(&job, jobs_.size() - i - 1);
             }
-            if (status.ok()) {
-                Report((IsEncryptedName(job.source) ? "Entschlüsselt: " : "Verschlüsselt: ") + job.source + " -> " +
-                       job.target);
-                ++(IsEncryptedName(job.source) ? tally_.decrypted : tally_.encrypted);
-            } else {
-                Report(Quoted(job.source) + ": " + DescribeError(status, job.source, job.target));
-                tally_.Fail(FailureOf(status.error));
-            }
+            Count(job, status);
             before_ += job.size;
         }
         bar_.Clear();
@@ -133,6 +126,18 @@ private:
         FileTransform transform;
         const TransformStatus begun = transform.Begin(job.source, job.target, check_);
         return begun.ok() ? transform.Run(keystream_, progress) : begun;
+    }
+
+    void Count(const Job& job, const TransformStatus& status)
+    {
+        if (!status.ok()) {
+            Report(Quoted(job.source) + ": " + DescribeError(status, job.source, job.target));
+            tally_.Fail(FailureOf(status.error));
+            return;
+        }
+        const bool decrypted = IsEncryptedName(job.source);
+        Report((decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + job.source + " -> " + job.target);
+        ++(decrypted ? tally_.decrypted : tally_.encrypted);
     }
 
     void Report(const std::string& message)

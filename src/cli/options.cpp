@@ -204,8 +204,9 @@ std::string UsageText()
     return "Aufruf:\n"
            "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE [ZIEL]\n"
-           "  zeltra-cli --mehrere [OPTIONEN] [--ziel-ordner ORDNER] QUELLE...\n"
-           "  zeltra-cli --pruefen [--walze ...] [--nummer ...] [--tiefe ...]\n"
+           "  zeltra-cli --mehrere [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE...\n"
+           "  zeltra-cli --pruefen [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "             [--kennwort-datei DATEI] QUELLE...\n"
            "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "\n"
@@ -236,15 +237,16 @@ std::string UsageText()
            "  --help                  zeigt diese Hilfe\n"
            "  --version               zeigt die Version\n"
            "\n"
-           "Rückgabewerte (bei --mehrere und --pruefen der höchste aller Dateien):\n"
+           "Rückgabewerte:\n"
            "  0    fertig (bei --pruefen: alle passen)\n"
-           "  1    Walzenstellung oder Schlüssel sind falsch (passt nicht)\n"
+           "  1    Walzenstellung oder Schlüssel sind falsch (bei --pruefen: eine passt nicht)\n"
            "  2    falscher Aufruf oder unbrauchbarer Schlüssel\n"
            "  3    Dateifehler (Quelle fehlt oder ist nicht lesbar, keine zlt-Datei,\n"
            "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei, zwei\n"
            "       Quellen mit demselben Ziel, Zielordner fehlt)\n"
            "  130  abgebrochen durch SIGINT (Strg+C)\n"
-           "  143  abgebrochen durch SIGTERM\n";
+           "  143  abgebrochen durch SIGTERM\n"
+           "Bei --mehrere und --pruefen gilt der höchste Wert aller Dateien.\n";
 }
 
 } // namespace zeltra::cli

@@ -9,6 +9,8 @@ namespace zeltra::cli {
 namespace {
 
 constexpr int BAR_WIDTH = 40;
+// With a label the bar gives it room.
+constexpr int LABELLED_BAR_WIDTH = 20;
 
 std::uint64_t Mebibytes(std::uint64_t bytes)
 {
@@ -97,9 +99,10 @@ void ProgressBar::Clear()
 
 void ProgressBar::Draw(int percent, std::uint64_t done, std::uint64_t total)
 {
-    const int filled = percent * BAR_WIDTH / 100;
-    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                            std::string(static_cast<std::size_t>(BAR_WIDTH - filled), '-');
+    const int width = label_.empty() ? BAR_WIDTH : LABELLED_BAR_WIDTH;
+    const int filled = percent * width / 100;
+    const std::string bar =
+        std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(width - filled), '-');
     char figures[64];
     std::snprintf(figures, sizeof figures, " %3d %%  %llu von %llu MiB", percent,
                   static_cast<unsigned long long>(Mebibytes(done)), static_cast<unsigned long long>(Mebibytes(total)));
