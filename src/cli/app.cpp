@@ -1,9 +1,10 @@
 #include "app.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "batch.h"
+#include "check_files.h"
 #include "codepage.h"
 #include "exit_status.h"
 #include "file_transform.h"
@@ -13,6 +14,7 @@
 #include "printable.h"
 #include "progress_bar.h"
 #include "setting_file.h"
+#include "target_folder.h"
 #include "zlt_format.h"
 
 namespace zeltra::cli {
@@ -37,6 +39,9 @@ Outcome PrintToStdout(const std::string& text)
 // under an encrypted name cannot block; the transform refuses it later).
 std::string TargetFor(const Options& options)
 {
+    if (options.targetFolder) {
+        return TargetInFolder(DerivedTarget(options.source), *options.targetFolder);
+    }
     return options.target.empty() ? DerivedTarget(options.source) : options.target;
 }
 
@@ -44,17 +49,6 @@ std::string DoneMessage(const std::string& source, const std::string& target)
 {
     const char* done = IsEncryptedName(source) ? "Entschlüsselt: " : "Verschlüsselt: ";
     return done + Printable(source) + " -> " + Printable(target);
-}
-
-std::string SignalName(int signal)
-{
-    switch (signal) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    default: return "Signal " + std::to_string(signal);
-    }
 }
 
 Outcome Failed(const TransformStatus& status, const std::string& source, const std::string& target, int signal)
@@ -68,6 +62,14 @@ Outcome Failed(const TransformStatus& status, const std::string& source, const s
 
 Outcome Transform(const Options& options)
 {
+    if (options.multiple) {
+        return RunBatch(options);
+    }
+    if (options.targetFolder) {
+        if (Outcome folder = CheckTargetFolder(*options.targetFolder); !folder.ok()) {
+            return folder;
+        }
+    }
     const KeyInput input = KeyInputFor(options);
     if (!input.outcome.ok()) {
         return input.outcome;
@@ -97,6 +99,7 @@ Outcome Run(Options options)
     case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
     case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
     case Action::Transform: return Transform(options);
+    case Action::Check: return CheckFiles(options);
     }
     return {};
 }

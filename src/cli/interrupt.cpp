@@ -92,4 +92,15 @@ void EndBySignal(int signal)
     _exit(128 + signal);
 }
 
+std::string SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "Signal " + std::to_string(signal);
+    }
+}
+
 } // namespace zeltra::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zeltra::cli {
 
 // While it lives, SIGINT, SIGTERM, SIGHUP (the terminal went away) and
@@ -28,5 +30,8 @@ void IgnoreWriteSignals();
 // a loop over files stops as it does for any other program. SIGQUIT leaves
 // no core file, which would hold the key setting.
 [[noreturn]] void EndBySignal(int signal);
+
+// The name of a signal for messages: "SIGINT", "SIGHUP".
+std::string SignalName(int signal);
 
 } // namespace zeltra::cli

@@ -20,7 +20,10 @@ enum OptionId {
     OPT_EINSTELLUNG_DATEI,
     OPT_KENNWORT,
     OPT_HELP,
-    OPT_VERSION
+    OPT_VERSION,
+    OPT_MEHRERE,
+    OPT_ZIEL_ORDNER,
+    OPT_PRUEFEN
 };
 
 const option LONG_OPTIONS[] = {
@@ -32,6 +35,9 @@ const option LONG_OPTIONS[] = {
     {"kennwort", no_argument, nullptr, OPT_KENNWORT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
+    {"mehrere", no_argument, nullptr, OPT_MEHRERE},
+    {"ziel-ordner", required_argument, nullptr, OPT_ZIEL_ORDNER},
+    {"pruefen", no_argument, nullptr, OPT_PRUEFEN},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -73,7 +79,19 @@ std::string ApplyOption(int id, const std::string& value, Options& options)
     }
     case OPT_KENNWORT_DATEI: options.keyFile = value; return {};
     case OPT_EINSTELLUNG_DATEI: options.settingFile = value; return {};
-    case OPT_KENNWORT: options.action = Action::PrintKeyText; return {};
+    case OPT_KENNWORT:
+    case OPT_PRUEFEN: {
+        const Action action = id == OPT_KENNWORT ? Action::PrintKeyText : Action::Check;
+        if (options.action != Action::Transform && options.action != action) {
+            return "--kennwort und --pruefen schließen einander aus.";
+        }
+        options.action = action;
+        return {};
+    }
+    case OPT_MEHRERE: options.multiple = true; return {};
+    case OPT_ZIEL_ORDNER:
+        options.targetFolder = value;
+        return value.empty() ? "--ziel-ordner braucht einen Ordnernamen." : "";
     default: return {};
     }
 }
@@ -102,9 +120,36 @@ std::string CheckSettingFile(const Options& options)
     return {};
 }
 
+// --mehrere and --pruefen: every operand is a source.
+std::string ApplySources(const std::vector<std::string>& operands, Options& options)
+{
+    if (options.action == Action::Check && options.targetFolder) {
+        return "--pruefen schreibt nichts und nimmt keinen --ziel-ordner an.";
+    }
+    if (operands.empty()) {
+        return "Keine Quelldatei angegeben.";
+    }
+    for (const std::string& operand : operands) {
+        if (operand.empty()) {
+            return "Ein leerer Dateiname ist nicht erlaubt.";
+        }
+    }
+    options.sources = operands;
+    return {};
+}
+
 // Checks that the operands fit the chosen action.
 std::string ApplyOperands(const std::vector<std::string>& operands, Options& options)
 {
+    if (options.action == Action::PrintKeyText && (options.multiple || options.targetFolder)) {
+        return "--kennwort schließt --mehrere und --ziel-ordner aus.";
+    }
+    if (options.action == Action::Check || options.multiple) {
+        return ApplySources(operands, options);
+    }
+    if (options.targetFolder && operands.size() == 2) {
+        return "--ziel-ordner und ein ZIEL schließen einander aus.";
+    }
     if (options.action == Action::PrintKeyText) {
         if (!operands.empty()) {
             return "--kennwort nimmt keine Dateien an.";
@@ -201,9 +246,13 @@ std::string UsageText()
 {
     return "Aufruf:\n"
            "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
-           "             [--kennwort-datei DATEI] QUELLE [ZIEL]\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE [ZIEL]\n"
            "  zeltra-cli --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
-           "             [--kennwort-datei DATEI] QUELLE [ZIEL]\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE [ZIEL]\n"
+           "  zeltra-cli --mehrere [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE...\n"
+           "  zeltra-cli --pruefen [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "             [--kennwort-datei DATEI] QUELLE...\n"
            "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "  zeltra-cli --kennwort --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
            "\n"
@@ -227,6 +276,14 @@ std::string UsageText()
            "                          Walzenstellung aus DATEI statt aus der\n"
            "                          Kommandozeile, wo andere Benutzer sie sehen\n"
            "                          könnten; \"-\" liest sie von der Standardeingabe\n"
+           "  --mehrere               jede Datei ist eine QUELLE mit gebildetem Zielnamen;\n"
+           "                          eine Datei mit Fehler wird gemeldet, die nächste\n"
+           "                          folgt; am Ende steht eine Zusammenfassung\n"
+           "  --ziel-ordner ORDNER    gebildete Ziele in ORDNER statt neben die Quelle;\n"
+           "                          ORDNER muss vorhanden sein\n"
+           "  --pruefen               prüft, ob der Prüfwert der Walzenstellung zu jeder\n"
+           "                          zlt-Datei passt; schreibt nichts, eine Zeile je\n"
+           "                          Datei auf die Standardausgabe\n"
            "  --kennwort              gibt den Schlüssel der Walzenstellung aus und endet\n"
            "  --help                  zeigt diese Hilfe\n"
            "  --version               zeigt die Version\n"
@@ -244,19 +301,22 @@ std::string UsageText()
            "Zeilenumbruch als \\x0a), ein umgekehrter Schrägstrich als \\\\.\n"
            "\n"
            "Rückgabewerte:\n"
-           "  0    fertig\n"
-           "  1    Walzenstellung oder Schlüssel sind falsch\n"
+           "  0    fertig (bei --pruefen: alle passen)\n"
+           "  1    Walzenstellung oder Schlüssel sind falsch (bei --pruefen: eine\n"
+           "       passt nicht)\n"
            "  2    falscher Aufruf, unbrauchbarer Schlüssel oder unbrauchbare\n"
            "       Einstellungsdatei\n"
            "  3    Dateifehler (Quelle fehlt oder ist nicht lesbar, keine zlt-Datei,\n"
-           "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei,\n"
-           "       Datenträger voll oder Dateigröße über ulimit -f)\n"
+           "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei, zwei\n"
+           "       Quellen mit demselben Ziel, Zielordner fehlt, Datenträger voll\n"
+           "       oder Dateigröße über ulimit -f)\n"
            "  129  abgebrochen durch SIGHUP (das Terminal wurde geschlossen)\n"
            "  130  abgebrochen durch SIGINT (Strg+C)\n"
            "  131  abgebrochen durch SIGQUIT (Strg+\\)\n"
            "  143  abgebrochen durch SIGTERM\n"
            "Nach einem Abbruch endet zeltra-cli durch eben dieses Signal; die Shell\n"
-           "zeigt dann die Zahl oben (128 + Signalnummer).\n";
+           "zeigt dann die Zahl oben (128 + Signalnummer).\n"
+           "Bei --mehrere und --pruefen gilt der höchste Wert aller Dateien.\n";
 }
 
 } // namespace zeltra::cli

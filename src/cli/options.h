@@ -2,10 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeltra::cli {
 
-enum class Action { Transform, PrintKeyText, Help, Version };
+enum class Action { Transform, Check, PrintKeyText, Help, Version };
 
 // The command line, checked for form, and what a setting file adds to it;
 // texts are kept as given (UTF-8).
@@ -22,6 +23,10 @@ struct Options {
     std::optional<std::string> keyText;     // the kennwort= line of the setting file
     std::string source;
     std::string target; // empty: derived from the source name
+    // --mehrere and --pruefen: every operand is a source, in order.
+    bool multiple = false;
+    std::vector<std::string> sources;
+    std::optional<std::string> targetFolder; // --ziel-ordner
 };
 
 struct ParseResult {

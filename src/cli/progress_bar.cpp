@@ -1,5 +1,6 @@
 #include "progress_bar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -8,15 +9,59 @@ namespace zeltra::cli {
 namespace {
 
 constexpr int BAR_WIDTH = 40;
+// With a label the bar gives it room.
+constexpr int LABELLED_BAR_WIDTH = 20;
 
 std::uint64_t Mebibytes(std::uint64_t bytes)
 {
     return bytes >> 20;
 }
 
+constexpr unsigned short DEFAULT_COLUMNS = 80;
+
+unsigned short TerminalColumns(std::FILE* stream)
+{
+    winsize size{};
+    return ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : DEFAULT_COLUMNS;
+}
+
+// The last characters of text that fit into columns (a UTF-8 character is
+// taken as one column), with "…" in front when it had to be cut. Control
+// characters would move the cursor and become "?".
+std::string FitToColumns(const std::string& text, std::size_t columns)
+{
+    std::string clean = text;
+    for (char& c : clean) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t characters = 0;
+    for (char c : clean) {
+        characters += isContinuation(c) ? 0 : 1;
+    }
+    if (characters <= columns) {
+        return clean;
+    }
+    if (columns == 0) {
+        return {};
+    }
+    std::size_t start = clean.size();
+    for (std::size_t kept = 0; start > 0 && kept < columns - 1;) {
+        --start;
+        kept += isContinuation(clean[start]) ? 0 : 1;
+    }
+    return "…" + clean.substr(start);
+}
+
 } // namespace
 
-ProgressBar::ProgressBar(std::FILE* stream) : stream_(stream), terminal_(isatty(fileno(stream)) != 0) {}
+ProgressBar::ProgressBar(std::FILE* stream, std::uint64_t minTotal)
+    : stream_(stream), minTotal_(minTotal), terminal_(isatty(fileno(stream)) != 0)
+{
+}
 
 ProgressBar::~ProgressBar()
 {
@@ -25,7 +70,7 @@ ProgressBar::~ProgressBar()
 
 void ProgressBar::Update(std::uint64_t done, std::uint64_t total)
 {
-    if (!terminal_ || total < MIN_TOTAL) {
+    if (!terminal_ || total < minTotal_) {
         return;
     }
     const int percent = static_cast<int>(done >= total ? 100 : done * 100 / total);
@@ -34,6 +79,12 @@ void ProgressBar::Update(std::uint64_t done, std::uint64_t total)
         Draw(percent, done, total);
         lastPercent_ = percent;
     }
+}
+
+void ProgressBar::SetLabel(const std::string& label)
+{
+    label_ = label;
+    lastPercent_ = -1; // drawn again with the new text
 }
 
 void ProgressBar::Clear()
@@ -48,11 +99,21 @@ void ProgressBar::Clear()
 
 void ProgressBar::Draw(int percent, std::uint64_t done, std::uint64_t total)
 {
-    const int filled = percent * BAR_WIDTH / 100;
-    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                            std::string(static_cast<std::size_t>(BAR_WIDTH - filled), '-');
-    std::fprintf(stream_, "\r[%s] %3d %%  %llu von %llu MiB", bar.c_str(), percent,
-                 static_cast<unsigned long long>(Mebibytes(done)), static_cast<unsigned long long>(Mebibytes(total)));
+    const int width = label_.empty() ? BAR_WIDTH : LABELLED_BAR_WIDTH;
+    const int filled = percent * width / 100;
+    const std::string bar =
+        std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(width - filled), '-');
+    char figures[64];
+    std::snprintf(figures, sizeof figures, " %3d %%  %llu von %llu MiB", percent,
+                  static_cast<unsigned long long>(Mebibytes(done)), static_cast<unsigned long long>(Mebibytes(total)));
+    std::string line = "[" + bar + "]" + figures;
+    if (!label_.empty()) {
+        // One column stays free, so that the cursor never wraps to a new line.
+        const std::size_t columns = TerminalColumns(stream_);
+        const std::size_t used = line.size() + 3;
+        line += "  " + FitToColumns(label_, columns > used ? columns - used : 0);
+    }
+    std::fprintf(stream_, "\r%s\033[K", line.c_str());
     std::fflush(stream_);
     shown_ = true;
 }

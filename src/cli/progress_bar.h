@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace zeltra::cli {
 
@@ -9,12 +10,16 @@ namespace zeltra::cli {
 // not a terminal, and nothing for a payload too small to wait for.
 class ProgressBar {
 public:
-    explicit ProgressBar(std::FILE* stream);
+    // minTotal: the smallest total that gets a bar.
+    explicit ProgressBar(std::FILE* stream, std::uint64_t minTotal = MIN_TOTAL);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     void Update(std::uint64_t done, std::uint64_t total);
+    // A text shown after the figures (the file being worked on), cut to the
+    // terminal's width; drawn with the next Update.
+    void SetLabel(const std::string& label);
     // Removes the bar from the line, so that a message can follow.
     void Clear();
 
@@ -25,7 +30,9 @@ private:
     void Draw(int percent, std::uint64_t done, std::uint64_t total);
 
     std::FILE* stream_;
+    std::uint64_t minTotal_;
     bool terminal_;
+    std::string label_;
     bool shown_ = false;
     int lastPercent_ = -1;
 };

@@ -1,0 +1,195 @@
+#include "batch.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "file_transform.h"
+#include "interrupt.h"
+#include "printable.h"
+#include "progress_bar.h"
+#include "target_claims.h"
+#include "target_folder.h"
+#include "usable_key.h"
+#include "zlt_format.h"
+
+namespace zeltra::cli {
+namespace {
+
+// One source of the run and what is known of it before any file is written.
+struct Job {
+    std::string source;
+    std::string target;
+    std::uint64_t size = 0; // 0 when the source cannot be measured
+    std::string refusal;    // why it is not worked on; empty when it is
+};
+
+struct Tally {
+    std::size_t decrypted = 0;
+    std::size_t encrypted = 0;
+    std::size_t failed = 0;
+    Failure worst = Failure::None;
+
+    void Fail(Failure failure)
+    {
+        ++failed;
+        if (ExitStatus(failure) > ExitStatus(worst)) {
+            worst = failure;
+        }
+    }
+
+    std::string Summary() const
+    {
+        return std::to_string(decrypted) + " entschlüsselt, " + std::to_string(encrypted) + " verschlüsselt, " +
+               std::to_string(failed) + " Fehler";
+    }
+};
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + Printable(path) + "\"";
+}
+
+// Targets, sizes and refusals of all sources, worked out before the first
+// file is written: a later source's header is read before an earlier
+// source's target could replace it.
+std::vector<Job> PlanJobs(const Options& options)
+{
+    TargetClaims claims(options.sources);
+    std::vector<Job> jobs;
+    jobs.reserve(options.sources.size());
+    for (std::size_t i = 0; i < options.sources.size(); ++i) {
+        Job job;
+        job.source = options.sources[i];
+        job.target = DerivedTarget(job.source);
+        if (options.targetFolder) {
+            job.target = TargetInFolder(job.target, *options.targetFolder);
+        }
+        // A source that cannot be measured has no target to claim; the
+        // transform reports what is wrong with it.
+        if (DefaultFileSystem().RegularFileSize(job.source, job.size) == 0) {
+            job.refusal = claims.Claim(i, job.target);
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+std::uint64_t TotalBytes(const std::vector<Job>& jobs)
+{
+    std::uint64_t total = 0;
+    for (const Job& job : jobs) {
+        total += job.refusal.empty() ? job.size : 0;
+    }
+    return total;
+}
+
+class BatchRun {
+public:
+    BatchRun(const KeySetting& key, std::vector<Job> jobs)
+        : keystream_(KeyGen(key)), check_(SchluesselTest(key)), jobs_(std::move(jobs)),
+          // A run of several files gets a bar however small they are.
+          bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_))
+    {
+    }
+
+    Outcome Run()
+    {
+        for (std::size_t i = 0; i < jobs_.size(); ++i) {
+            if (interrupt_.caught() != 0) {
+                return Interrupted(nullptr, jobs_.size() - i);
+            }
+            const Job& job = jobs_[i];
+            if (!job.refusal.empty()) {
+                Report(job.refusal);
+                tally_.Fail(Failure::File);
+                continue;
+            }
+            const TransformStatus status = Transform(job);
+            if (status.error == TransformError::Interrupted) {
+                return Interrupted(&job, jobs_.size() - i - 1);
+            }
+            Count(job, status);
+            before_ += job.size;
+        }
+        bar_.Clear();
+        return {tally_.worst, tally_.Summary(), 0};
+    }
+
+private:
+    TransformStatus Transform(const Job& job)
+    {
+        bar_.SetLabel(job.source);
+        const ProgressFn progress = [&](std::uint64_t done, std::uint64_t) {
+            bar_.Update(before_ + done, total_);
+            return interrupt_.caught() == 0;
+        };
+        FileTransform transform;
+        const TransformStatus begun = transform.Begin(job.source, job.target, check_);
+        return begun.ok() ? transform.Run(keystream_, progress) : begun;
+    }
+
+    void Count(const Job& job, const TransformStatus& status)
+    {
+        if (!status.ok()) {
+            Report(Quoted(job.source) + ": " + DescribeError(status, Printable(job.source), Printable(job.target)));
+            tally_.Fail(FailureOf(status.error));
+            return;
+        }
+        const bool decrypted = IsEncryptedName(job.source);
+        Report((decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + Printable(job.source) + " -> " +
+               Printable(job.target));
+        ++(decrypted ? tally_.decrypted : tally_.encrypted);
+    }
+
+    void Report(const std::string& message)
+    {
+        bar_.Clear();
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+
+    // Files done before stay; the current one left nothing behind.
+    Outcome Interrupted(const Job* current, std::size_t left)
+    {
+        const int signal = interrupt_.caught();
+        std::string message = SignalName(signal) + " empfangen.";
+        if (current != nullptr) {
+            message +=
+                " " + Quoted(current->source) + ": " +
+                DescribeError({TransformError::Interrupted, 0}, Printable(current->source), Printable(current->target));
+        }
+        if (left > 0) {
+            message += " Nicht mehr bearbeitet: " + std::to_string(left) + (left == 1 ? " Datei." : " Dateien.");
+        }
+        Report(message);
+        return {Failure::Interrupted, tally_.Summary(), signal};
+    }
+
+    const Keystream keystream_;
+    const CheckValue check_;
+    const std::vector<Job> jobs_;
+    const InterruptGuard interrupt_;
+    ProgressBar bar_;
+    const std::uint64_t total_;
+    std::uint64_t before_ = 0;
+    Tally tally_;
+};
+
+} // namespace
+
+Outcome RunBatch(const Options& options)
+{
+    if (options.targetFolder) {
+        if (Outcome folder = CheckTargetFolder(*options.targetFolder); !folder.ok()) {
+            return folder;
+        }
+    }
+    const KeyInput input = UsableKeyInput(options);
+    if (!input.outcome.ok()) {
+        return input.outcome;
+    }
+    BatchRun run(input.key, PlanJobs(options));
+    return run.Run();
+}
+
+} // namespace zeltra::cli

@@ -1,0 +1,35 @@
+#include "target_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "printable.h"
+#include "transform_error.h"
+
+namespace zeltra::cli {
+
+Outcome CheckTargetFolder(const std::string& folder)
+{
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        const int error = errno;
+        return {Failure::File,
+                "Der Zielordner \"" + Printable(folder) +
+                    "\" kann nicht verwendet werden: " + DescribeSystemError(error) + ".",
+                0};
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return {Failure::File, "Der Zielordner \"" + Printable(folder) + "\" ist kein Ordner.", 0};
+    }
+    return {};
+}
+
+std::string TargetInFolder(const std::string& derivedTarget, const std::string& folder)
+{
+    const std::size_t slash = derivedTarget.rfind('/');
+    const std::string name = slash == std::string::npos ? derivedTarget : derivedTarget.substr(slash + 1);
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+} // namespace zeltra::cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "key_input.h"
+
+namespace zeltra::cli {
+
+// The key setting of the options, read once, with the checks that KeyGen and
+// SchluesselTest need already made: a failure is a usage failure.
+KeyInput UsableKeyInput(const Options& options);
+
+} // namespace zeltra::cli
