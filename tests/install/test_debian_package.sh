@@ -4,8 +4,8 @@
 # file has the fields a Debian archive wants and depends on the libraries the
 # programs link (Qt among them once the window is built), on Qt's German
 # texts and on the window's font, and whose contents are exactly the
-# installation under /usr plus the copyright file and the changelog, with
-# stripped programs that run. Debian's checkers pass it: lintian on the
+# installation under /usr plus the copyright file, the changelog and the
+# lintian overrides, with stripped programs that run. Debian's checkers pass it: lintian on the
 # package and on its source, hardening-check on both programs and blhc on
 # the build log, appstreamcli on the installed tree, mandoc on the manual
 # pages.
@@ -65,7 +65,8 @@ listing=$(dpkg-deb --contents "$deb")
 files=$(echo "$listing" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./|/|' | LC_ALL=C sort)
 expected=$( (expected_files /usr "$with_gui" "$with_window"
   echo /usr/share/doc/zeltra/changelog.gz
-  echo /usr/share/doc/zeltra/copyright) | LC_ALL=C sort)
+  echo /usr/share/doc/zeltra/copyright
+  echo /usr/share/lintian/overrides/zeltra) | LC_ALL=C sort)
 if [ "$files" != "$expected" ]; then
   fail "Paketinhalt weicht ab:
 $(diff <(echo "$expected") <(echo "$files") || true)"
