@@ -1,14 +1,21 @@
-# Install rules and the Debian package.
+# Install rules.
 #
 #   cmake --install build [--prefix /usr]        (DESTDIR is honoured)
-#   scripts/build-deb.sh                          (the .deb, through CPack)
+#
+# The Debian package (debian/, built by scripts/build-deb.sh) installs through
+# these rules too.
 #
 # Installs the programs, the file type application/x-zeltra for *.zlt, and,
-# with the window, its desktop entry and icons; manual pages for both.
+# with the window, its desktop entry, AppStream metadata and icons; manual
+# pages for both.
 
 include(GNUInstallDirs)
 
 set(ZELTRA_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+# The one name under which desktops and software centres know the window: the
+# desktop entry, the AppStream metadata and the icon carry it.
+set(ZELTRA_APP_ID org.example.zeltra)
+set(ZELTRA_METAINFO ${ZELTRA_DIST_DIR}/${ZELTRA_APP_ID}.metainfo.xml)
 set(ZELTRA_DIST_BUILD_DIR ${PROJECT_BINARY_DIR}/dist)
 # 32 x 32 is what the window itself shows; the larger sizes serve menus,
 # docks and file managers, the scalable form everything in between.
@@ -22,7 +29,16 @@ install(FILES ${ZELTRA_DIST_DIR}/zeltra-mime.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
   RENAME zeltra.xml)
 
-# Manual pages: the version filled in, compressed as Debian ships them.
+# The date of the newest release, from the AppStream metadata, where the
+# releases are listed newest first; the manual pages carry it.
+file(STRINGS ${ZELTRA_METAINFO} ZELTRA_RELEASE_LINE REGEX "<release " LIMIT_COUNT 1)
+if(NOT ZELTRA_RELEASE_LINE MATCHES "date=\"([0-9]+-[0-9]+-[0-9]+)\"")
+  message(FATAL_ERROR "${ZELTRA_METAINFO} names no release with a date")
+endif()
+set(ZELTRA_RELEASE_DATE ${CMAKE_MATCH_1})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZELTRA_METAINFO})
+
+# Manual pages: version and date filled in, compressed as Debian ships them.
 # -n keeps the compressed file free of a time stamp, so that builds repeat.
 function(zeltra_manual_page name)
   set(page ${ZELTRA_DIST_BUILD_DIR}/man/${name}.1)
@@ -47,31 +63,30 @@ endif()
 if(ZELTRA_BUILD_GUI)
   zeltra_manual_page(zeltra)
 
-  install(FILES ${ZELTRA_DIST_DIR}/zeltra.desktop
+  install(FILES ${ZELTRA_DIST_DIR}/${ZELTRA_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${ZELTRA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   find_program(ZELTRA_RSVG_CONVERT rsvg-convert)
   if(NOT ZELTRA_RSVG_CONVERT)
     message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) renders the icons; "
       "scripts/install-deps.sh installs it.")
   endif()
-  set(icon_svg ${ZELTRA_DIST_DIR}/icons/zeltra.svg)
+  set(icon_svg ${ZELTRA_DIST_DIR}/icons/${ZELTRA_APP_ID}.svg)
   set(icon_dir ${ZELTRA_DIST_BUILD_DIR}/icons)
   set(icon_pngs "")
   foreach(size IN LISTS ZELTRA_ICON_SIZES)
-    list(APPEND icon_pngs ${icon_dir}/${size}x${size}/zeltra.png)
-    install(FILES ${icon_dir}/${size}x${size}/zeltra.png
+    list(APPEND icon_pngs ${icon_dir}/${size}x${size}/${ZELTRA_APP_ID}.png)
+    install(FILES ${icon_dir}/${size}x${size}/${ZELTRA_APP_ID}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   add_custom_command(OUTPUT ${icon_pngs}
     COMMAND ${CMAKE_COMMAND} -E env RSVG_CONVERT=${ZELTRA_RSVG_CONVERT}
       ${ZELTRA_DIST_DIR}/icons/render-icons.sh ${icon_svg} ${icon_dir} ${ZELTRA_ICON_SIZES}
     DEPENDS ${icon_svg} ${ZELTRA_DIST_DIR}/icons/render-icons.sh
-    COMMENT "Icons from zeltra.svg")
+    COMMENT "Icons from ${ZELTRA_APP_ID}.svg")
   list(APPEND ZELTRA_DIST_OUTPUTS ${icon_pngs})
   install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
 add_custom_target(zeltra_dist ALL DEPENDS ${ZELTRA_DIST_OUTPUTS})
-
-include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -13,6 +13,10 @@ packages=(
   fonts-liberation2
   xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
   dpkg-dev man-db librsvg2-bin
+  # The Debian package and its checks: debhelper builds it, lintian,
+  # hardening-check (in devscripts) and blhc (the build log) check it,
+  # appstreamcli the AppStream metadata, mandoc the manual pages.
+  debhelper lintian devscripts blhc appstream mandoc
   xvfb xdotool imagemagick
   hyperfine openssl time
 )

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
     // Ties the window to the installed desktop entry (its icon, on Wayland).
-    QGuiApplication::setDesktopFileName(QStringLiteral("zeltra"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zeltra"));
     QTranslator translator;
     InstallGermanTranslation(app, translator);
     // The end of the session ends the program as "Beenden" does.

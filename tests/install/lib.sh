@@ -30,6 +30,10 @@ make_temp_dir() {
   trap 'rm -rf "$work"' EXIT
 }
 
+# The name desktops and software centres know the window by: the desktop
+# entry, the AppStream metadata and the icon carry it.
+app_id=org.example.zeltra
+
 # The icon sizes rendered from the SVG, in pixels.
 icon_sizes="16 22 24 32 48 64 128 256"
 
@@ -45,11 +49,12 @@ expected_files() {
       echo "$prefix/bin/zeltra"
     fi
     if [ "$with_gui" = 1 ]; then
-      echo "$prefix/share/applications/zeltra.desktop"
+      echo "$prefix/share/applications/$app_id.desktop"
+      echo "$prefix/share/metainfo/$app_id.metainfo.xml"
       echo "$prefix/share/man/man1/zeltra.1.gz"
-      echo "$prefix/share/icons/hicolor/scalable/apps/zeltra.svg"
+      echo "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
       for size in $icon_sizes; do
-        echo "$prefix/share/icons/hicolor/${size}x${size}/apps/zeltra.png"
+        echo "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
       done
     fi
   } | LC_ALL=C sort
@@ -76,4 +81,26 @@ check_no_build_path() {
   if readelf -d "$1" | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
     fail "$1 trägt einen Bibliothekspfad: $(readelf -d "$1" | grep -E 'RPATH|RUNPATH')"
   fi
+}
+
+# check_hardening PROGRAM: hardening-check finds PIE, the stack protector,
+# _FORTIFY_SOURCE, RELRO and immediate binding in PROGRAM; its report goes to
+# the log. hardening-check knows _FORTIFY_SOURCE only by the checking
+# variants of libc functions; where the compiler proved every call safe there
+# are none, and it answers "only unprotected functions found" (its documented
+# false alarm). The caller proves the flag from the build then (blhc, the
+# compile commands).
+check_hardening() {
+  local report feature answer
+  report=$(hardening-check "$1" 2>&1 || true)
+  echo "$report"
+  for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+    answer=$(sed -n "s/^ $feature: //p" <<< "$report")
+    case "$feature: $answer" in
+      *": yes"*) ;;
+      "Fortify Source functions: no, only unprotected functions found!") ;;
+      *) fail "hardening-check $(basename "$1"): $feature: »$answer«" ;;
+    esac
+  done
 }

@@ -13,7 +13,7 @@ make_temp_dir
 dest="$work/dest"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 share="$dest/usr/share"
-desktop="$share/applications/zeltra.desktop"
+desktop="$share/applications/$app_id.desktop"
 
 # A desktop session of its own: no settings of the user running the test,
 # the installed data first, the system's base MIME types behind it.
@@ -46,6 +46,33 @@ esac
 icon=$(key Icon)
 if [ ! -e "$share/icons/hicolor/32x32/apps/$icon.png" ] || [ ! -e "$share/icons/hicolor/scalable/apps/$icon.svg" ]; then
   fail "Icon=$icon ist nicht in 32x32 und scalable des hicolor-Themas installiert"
+fi
+
+# --- The AppStream metadata ---
+# What a software centre lists: the metadata, checked against the installed
+# tree (the desktop entry it launches, the icon), under the same id as they.
+metainfo="$share/metainfo/$app_id.metainfo.xml"
+# appstreamcli ARGUMENT...: passes, and without an error or a warning.
+appstream_passes() {
+  local report
+  report=$(appstreamcli "$@" 2>&1) || fail "appstreamcli $*: $report"
+  if grep -Eq '^ *[EW]:' <<< "$report"; then
+    fail "appstreamcli $* meldet: $report"
+  fi
+}
+appstream_passes validate --no-net --pedantic "$metainfo"
+appstream_passes validate-tree --no-net --pedantic "$dest"
+tag() { sed -n "s|^ *<$1>\(.*\)</$1>$|\1|p" "$metainfo"; }
+expect_equal "AppStream id" "$app_id" "$(tag id)"
+expect_equal "AppStream launchable" "$app_id.desktop" "$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo")"
+expect_equal "AppStream icon und Icon des Desktop-Eintrags" "$(key Icon)" "$(sed -n 's|^ *<icon type="stock">\(.*\)</icon>$|\1|p' "$metainfo")"
+expect_equal "AppStream project_license" "GPL-3.0-or-later" "$(tag project_license)"
+expect_equal "AppStream mediatype und MimeType des Desktop-Eintrags" "$(key MimeType)" "$(tag mediatype | sed 's/$/;/' | tr -d '\n')"
+if ! grep -q '<summary xml:lang="de">.*verschlüsseln' "$metainfo" || ! grep -q '<p xml:lang="de">' "$metainfo"; then
+  fail "AppStream ohne deutsche Zusammenfassung und Beschreibung"
+fi
+if ! grep -q '<content_rating type="oars-1\.[01]"' "$metainfo"; then
+  fail "AppStream ohne Altersfreigabe (content_rating)"
 fi
 
 # --- The file type ---
@@ -93,7 +120,7 @@ TABLE
 # --- The default program and xdg-open ---
 update-desktop-database "$share/applications"
 for desktop_name in GNOME X-Generic; do
-  expect_equal "xdg-mime query default ($desktop_name)" zeltra.desktop \
+  expect_equal "xdg-mime query default ($desktop_name)" "$app_id.desktop" \
     "$("${session[@]}" XDG_CURRENT_DESKTOP="$desktop_name" xdg-mime query default application/x-zeltra 2>&1 || true)"
 done
 

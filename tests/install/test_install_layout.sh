@@ -45,12 +45,12 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
 
   if [ "$with_gui" = 1 ]; then
     for size in $icon_sizes; do
-      png="$root/share/icons/hicolor/${size}x${size}/apps/zeltra.png"
+      png="$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
       if [ -e "$png" ]; then
         expect_equal "Größe von $png" "${size}x${size}" "$(png_size "$png")"
       fi
     done
-    svg="$root/share/icons/hicolor/scalable/apps/zeltra.svg"
+    svg="$root/share/icons/hicolor/scalable/apps/$app_id.svg"
     if [ -e "$svg" ] && ! grep -q '<svg ' "$svg"; then
       fail "$svg ist kein SVG"
     fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual pages render without a warning, carry the version that
-# `zeltra-cli --version` shows, and the page of zeltra-cli documents what
+# The manual pages render without a warning from man or mandoc, carry a date
+# and the version that `zeltra-cli --version` shows, and the page of zeltra-cli documents what
 # `zeltra-cli --help` shows: every option with its description, every exit
 # status with its meaning, every word of the usage lines.
 #   test_manual_pages.sh ZELTRA_CLI PAGE...
@@ -25,6 +25,12 @@ cli_page=""
 for page in "$@"; do
   warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
   [ -z "$warnings" ] || fail "$(basename "$page") rendert mit Warnungen: $warnings"
+  # mandoc's checker is stricter than groff: style and portability too.
+  lint=$(mandoc -T lint -W warning "$page" 2>&1) || fail "mandoc -T lint $(basename "$page"): $lint"
+  date=$(sed -n 's/^\.TH [^ ]* [0-9] "\([^"]*\)".*/\1/p' "$page")
+  if ! [[ "$date" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || ! LC_ALL=C date -d "$date" >/dev/null 2>&1; then
+    fail "$(basename "$page") trägt kein Datum: $(grep '^\.TH' "$page")"
+  fi
   text=$(render "$page")
   case "$text" in
     *BEZEICHNUNG*) ;;
