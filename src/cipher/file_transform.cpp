@@ -54,6 +54,14 @@ void XorWithKeystream(unsigned char* data, std::size_t n, const Keystream& upper
     }
 }
 
+// Whether anything at all, a file or not, is found under path.
+bool TargetExists(FileSystem& fs, const std::string& path)
+{
+    FileIdentity identity;
+    const int e = fs.Identify(path, identity);
+    return e == 0 || e == EINVAL;
+}
+
 } // namespace
 
 FileTransform::FileTransform(FileSystem& fs) : fs_(fs) {}
@@ -79,7 +87,8 @@ void FileTransform::Abort()
     }
 }
 
-TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check)
+TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check,
+                                     const ConfirmReplaceFn& confirmReplace)
 {
     Abort();
     target_ = target;
@@ -116,6 +125,11 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
             return Fail(TransformError::WrongKey, 0);
         }
         payloadLength_ = size - HEADER_LENGTH;
+    }
+    // The check value lets a small share of wrong key settings pass, so a
+    // file under the target name is replaced only when the caller agrees.
+    if (confirmReplace && TargetExists(fs_, target) && !confirmReplace(target)) {
+        return Fail(TransformError::NotReplaced, 0);
     }
 
     if (const int e = fs_.CreateTemporary(target, tempPath_, temp_)) {
@@ -170,7 +184,7 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn&
 }
 
 TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
-                              const ProgressFn& progress, FileSystem& fs)
+                              const ProgressFn& progress, FileSystem& fs, const ConfirmReplaceFn& confirmReplace)
 {
     switch (CheckKeySetting(key)) {
     case KeySettingError::MissingRotorLetter: return {TransformError::MissingRotorLetter, 0};
@@ -178,7 +192,7 @@ TransformStatus TransformFile(const std::string& source, const std::string& targ
     case KeySettingError::None: break;
     }
     FileTransform transform(fs);
-    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key));
+    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key), confirmReplace);
     if (!begun.ok()) {
         return begun;
     }

@@ -57,6 +57,8 @@ std::string Headline(TransformError error, const std::string& source, const std:
         return "Die Datei " + Quoted(source) + " ist keine gültige Zeltra-Datei (zlt).";
     case TransformError::SameFile:
         return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source) + ".";
+    case TransformError::NotReplaced:
+        return "Die Datei " + Quoted(target) + " existiert bereits und wurde nicht ersetzt.";
     case TransformError::TargetNotWritable:
         return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden.";
     case TransformError::WriteFailed:

@@ -15,6 +15,7 @@ enum class TransformError {
     SourceUnreadable,
     NotZltFile,         // shorter than 13 bytes or check field not 10 digits
     SameFile,           // source and target are the same file
+    NotReplaced,        // the target exists and was not to be replaced
     TargetNotWritable,  // temporary file could not be created
     WriteFailed,
     CommitFailed,       // temporary file could not be moved into place

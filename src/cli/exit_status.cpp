@@ -26,6 +26,7 @@ Failure FailureOf(TransformError error)
     case TransformError::SourceUnreadable:
     case TransformError::NotZltFile:
     case TransformError::SameFile:
+    case TransformError::NotReplaced:
     case TransformError::TargetNotWritable:
     case TransformError::WriteFailed:
     case TransformError::CommitFailed: return Failure::File;

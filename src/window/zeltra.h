@@ -10,6 +10,7 @@
 #include "keystream.h"
 #include "platform.h"
 #include "transform_error.h"
+#include "written_files.h"
 #include "zeltra_form.h"
 
 class QCloseEvent;
@@ -26,11 +27,13 @@ namespace zeltra {
 // once, inside the assignment (QLineEdit::textChanged is emitted
 // synchronously); the cascades of the key entry rest on that.
 //
-// Beyond its controls the window remembers one thing: the files that
-// decryptions of this run wrote. Ending the program by any road ("Beenden",
+// Beyond its controls the window remembers the files that transforms of
+// this run wrote: such a file, still unchanged, is replaced again without
+// asking, while any other file under the target name is replaced only after
+// the person agrees. Ending the program by any road ("Beenden",
 // "Ausschalten", the title bar, the end of the session) runs the same exit
-// handling once, which with "Zieldatei auto löschen" ticked removes those of
-// them that are still unchanged, and nothing else.
+// handling once, which with "Zieldatei auto löschen" ticked removes the
+// decrypted ones among them that are still unchanged, and nothing else.
 class Zeltra : public QMainWindow {
     Q_OBJECT
 
@@ -77,6 +80,7 @@ private:
     void SourceStep(const QString& source, bool tickDateiLoeschen);
     bool KeySettingUsable(const KeySetting& key);
     bool PathsDefined();
+    bool MayReplace(const std::string& target);
     void ShowTargetUndefined();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
     void ExitHandling();
@@ -89,6 +93,7 @@ private:
     Platform platform_;
     QStringList arguments_;
     DecryptedFiles decrypted_;
+    WrittenFiles written_;
     bool exitHandled_ = false;
 };
 
