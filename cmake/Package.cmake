@@ -17,8 +17,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Zeltra verschlüsselt und entschlüsselt einzelne Dateien im zlt-Format:"
   "mit einem Fenster (zeltra) oder auf der Kommandozeile (zeltra-cli)."
   "Der Schlüssel entsteht aus sechs Walzenbuchstaben, sechs Walzennummern"
-  "und einem Schlüsseltext; eine falsche Walzenstellung wird erkannt,"
-  "bevor etwas geschrieben wird."
+  "und einem Schlüsseltext. Die meisten falschen Walzenstellungen werden"
+  "erkannt, bevor etwas geschrieben wird; ein kleiner Teil (etwa 1 von 400)"
+  "und jede Umstellung der Zeichen desselben Schlüssels ergeben aber ohne"
+  "Meldung falsche Daten. Deshalb ersetzt Zeltra eine vorhandene Datei nur"
+  "nach Rückfrage."
   ""
   "Das zlt-Format hält neugierige Leser fern, ist aber keine Abwehr gegen"
   "einen entschlossenen Angreifer und erkennt keine veränderte Datei.")

@@ -11,6 +11,7 @@
 #include "key_input.h"
 #include "options.h"
 #include "progress_bar.h"
+#include "replace_question.h"
 #include "zlt_format.h"
 
 namespace zeltra::cli {
@@ -49,11 +50,18 @@ std::string SignalName(int signal)
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "Signal " + std::to_string(signal);
 }
 
-Outcome Failed(const TransformStatus& status, const std::string& source, const std::string& target, int signal)
+Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal)
 {
+    // A signal while the question waited for its answer.
+    if (status.error == TransformError::NotReplaced && signal != 0) {
+        status = {TransformError::Interrupted, 0};
+    }
     std::string message = DescribeError(status, source, target);
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
+    }
+    if (status.error == TransformError::NotReplaced) {
+        message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
     }
     return {FailureOf(status.error), message, signal};
 }
@@ -71,7 +79,13 @@ Outcome Transform(const Options& options)
         bar.Update(done, total);
         return interrupt.caught() == 0;
     };
-    const TransformStatus status = TransformFile(options.source, target, input.key, progress);
+    // A wrong key setting can pass the check value and give wrong bytes, so
+    // an existing file is replaced only when asked to or after asking.
+    const ConfirmReplaceFn confirmReplace = [&](const std::string& path) {
+        return options.replace || AskToReplace(path, [&] { return interrupt.caught() != 0; }) == ReplaceAnswer::Replace;
+    };
+    const TransformStatus status =
+        TransformFile(options.source, target, input.key, progress, DefaultFileSystem(), confirmReplace);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());

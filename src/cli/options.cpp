@@ -11,7 +11,16 @@ namespace {
 
 constexpr std::size_t ROTOR_COUNT = 6;
 
-enum OptionId { OPT_WALZE = 256, OPT_NUMMER, OPT_TIEFE, OPT_KENNWORT_DATEI, OPT_KENNWORT, OPT_HELP, OPT_VERSION };
+enum OptionId {
+    OPT_WALZE = 256,
+    OPT_NUMMER,
+    OPT_TIEFE,
+    OPT_KENNWORT_DATEI,
+    OPT_KENNWORT,
+    OPT_HELP,
+    OPT_VERSION,
+    OPT_ERSETZEN,
+};
 
 const option LONG_OPTIONS[] = {
     {"walze", required_argument, nullptr, OPT_WALZE},
@@ -21,6 +30,7 @@ const option LONG_OPTIONS[] = {
     {"kennwort", no_argument, nullptr, OPT_KENNWORT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
+    {"ersetzen", no_argument, nullptr, OPT_ERSETZEN},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -78,6 +88,7 @@ std::string ApplyOption(int id, const std::string& value, Options& options)
     }
     case OPT_KENNWORT_DATEI: options.keyFile = value; return {};
     case OPT_KENNWORT: options.action = Action::PrintKeyText; return {};
+    case OPT_ERSETZEN: options.replace = true; return {};
     default: return {};
     }
 }
@@ -150,14 +161,21 @@ std::string UsageText()
 {
     return "Aufruf:\n"
            "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
-           "             [--kennwort-datei DATEI] QUELLE [ZIEL]\n"
+           "             [--kennwort-datei DATEI] [--ersetzen] QUELLE [ZIEL]\n"
            "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "\n"
            "Verschlüsselt QUELLE in eine zlt-Datei oder entschlüsselt eine zlt-Datei.\n"
            "Endet der Name der QUELLE auf \"zlt\", wird entschlüsselt, sonst verschlüsselt.\n"
            "Ohne ZIEL wird der Zielname aus dem Namen der Quelle gebildet; beim\n"
-           "Entschlüsseln stammt die Endung aus der zlt-Datei. Ein vorhandenes ZIEL wird\n"
-           "erst ersetzt, wenn die neue Datei vollständig geschrieben ist.\n"
+           "Entschlüsseln stammt die Endung aus der zlt-Datei.\n"
+           "\n"
+           "Die meisten falschen Walzenstellungen und Schlüssel werden erkannt, bevor\n"
+           "etwas geschrieben wird. Ein kleiner Teil (etwa 1 von 400) und jede Umstellung\n"
+           "der Zeichen desselben Schlüssels bestehen die Prüfung jedoch und ergeben ohne\n"
+           "Meldung falsche Daten. Deshalb wird ein vorhandenes ZIEL nur mit --ersetzen\n"
+           "oder nach einer Rückfrage im Terminal ersetzt, und erst, wenn die neue Datei\n"
+           "vollständig geschrieben ist. Ohne Terminal und ohne --ersetzen bleibt es\n"
+           "unverändert (Rückgabewert 3).\n"
            "\n"
            "Optionen:\n"
            "  --walze BUCHSTABEN      sechs Walzenbuchstaben (Vorgabe: RAVOLK); kleine\n"
@@ -168,6 +186,7 @@ std::string UsageText()
            "  --kennwort-datei DATEI  Schlüssel aus DATEI (UTF-8, ohne einen letzten\n"
            "                          Zeilenumbruch) statt aus der Walzenstellung;\n"
            "                          \"-\" liest ihn von der Standardeingabe\n"
+           "  --ersetzen              ersetzt ein vorhandenes ZIEL ohne Rückfrage\n"
            "  --kennwort              gibt den Schlüssel der Walzenstellung aus und endet\n"
            "  --help                  zeigt diese Hilfe\n"
            "  --version               zeigt die Version\n"
@@ -177,7 +196,8 @@ std::string UsageText()
            "  1    Walzenstellung oder Schlüssel sind falsch\n"
            "  2    falscher Aufruf oder unbrauchbarer Schlüssel\n"
            "  3    Dateifehler (Quelle fehlt oder ist nicht lesbar, keine zlt-Datei,\n"
-           "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei)\n"
+           "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei,\n"
+           "       vorhandenes Ziel nicht ersetzt)\n"
            "  130  abgebrochen durch SIGINT (Strg+C)\n"
            "  143  abgebrochen durch SIGTERM\n";
 }

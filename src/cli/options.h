@@ -15,7 +15,8 @@ struct Options {
     int tiefe = 64;
     std::optional<std::string> keyFile; // "-" for standard input
     std::string source;
-    std::string target; // empty: derived from the source name
+    std::string target;   // empty: derived from the source name
+    bool replace = false; // --ersetzen: replace an existing target without asking
 };
 
 struct ParseResult {
