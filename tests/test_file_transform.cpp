@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "check_value.h"
 #include "failing_file_system.h"
@@ -156,6 +157,53 @@ TEST_F(FileTransformTest, ExistingTargetIsReplacedWhole)
     EXPECT_EQ(dir.listing(), "kurz.txt kurz.zlt");
 }
 
+// An existing target is offered to the confirmation after the key check and
+// before anything is written; a no keeps it and leaves no trace.
+TEST_F(FileTransformTest, ExistingTargetIsReplacedOnlyWhenConfirmed)
+{
+    const std::string plain = dir / "brief.txt";
+    WriteFile(plain, "damals");
+    ASSERT_TRUE(TransformFile(plain, dir / "brief.zlt", kKey).ok());
+    WriteFile(plain, "seither bearbeitet");
+    std::vector<std::string> offered;
+    const auto answer = [&offered](bool yes) {
+        return [&offered, yes](const std::string& target) {
+            offered.push_back(target);
+            return yes;
+        };
+    };
+
+    // A wrong key is refused before the question.
+    const KeySetting wrong = MakeKey("RAVOLK", "000001", "LmKgngtXwjjFxXze");
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, wrong, {}, DefaultFileSystem(), answer(true)).error,
+              TransformError::WrongKey);
+    EXPECT_TRUE(offered.empty());
+
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, kKey, {}, DefaultFileSystem(), answer(false)).error,
+              TransformError::NotReplaced);
+    EXPECT_EQ(offered, std::vector<std::string>{plain});
+    EXPECT_EQ(ReadFile(plain), "seither bearbeitet");
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+
+    // Nothing under the target name: nothing to ask.
+    offered.clear();
+    ASSERT_TRUE(TransformFile(dir / "brief.zlt", dir / "neu.txt", kKey, {}, DefaultFileSystem(), answer(false)).ok());
+    EXPECT_TRUE(offered.empty());
+
+    // Something that is not a plain file, here a dangling symbolic link,
+    // counts as existing too.
+    fs::create_symlink("fehlt.txt", dir / "verweis.txt");
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", dir / "verweis.txt", kKey, {}, DefaultFileSystem(), answer(false)).error,
+              TransformError::NotReplaced);
+    EXPECT_TRUE(fs::is_symlink(dir / "verweis.txt"));
+
+    offered.clear();
+    ASSERT_TRUE(TransformFile(dir / "brief.zlt", plain, kKey, {}, DefaultFileSystem(), answer(true)).ok());
+    EXPECT_EQ(offered, std::vector<std::string>{plain});
+    EXPECT_EQ(ReadFile(plain), "damals");
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt neu.txt verweis.txt");
+}
+
 TEST_F(FileTransformTest, RefusesBadSourcesAndWritesNothing)
 {
     WriteFile(dir / "leer.zlt", "");
@@ -266,6 +314,7 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
          "Die Zieldatei \"/z/a.zlt\" konnte nicht gespeichert werden. (Der Ordner ist nicht leer) Es wurde keine "
          "Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
         {{TransformError::NotZltFile, 0}, "Die Datei \"/q/a.txt\" ist keine gültige Zeltra-Datei (zlt)."},
+        {{TransformError::NotReplaced, 0}, "Die Datei \"/z/a.zlt\" existiert bereits und wurde nicht ersetzt."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DescribeError(c.status, "/q/a.txt", "/z/a.zlt"), c.expected);
