@@ -1,9 +1,11 @@
 // zeltra-cli run end to end: the real program with real files in temporary
 // folders, as a user runs it.
 #include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -50,6 +52,7 @@ struct RunOptions {
     std::optional<std::string> input; // standard input; /dev/null when empty
     std::string stdoutPath;           // where standard output goes; captured when empty
     bool stderrIsTerminal = false;    // standard error on a pseudo-terminal
+    bool controllingTerminal = false; // that pseudo-terminal is the program's controlling terminal, as in a shell
     bool unprivileged = false;        // run as nobody when the tests run as root, so permissions apply
     long fileSizeLimit = 0;           // largest file the program may write, in bytes; 0 for no limit
     bool stderrToClosedPipe = false;  // standard error a pipe whose reading end is closed
@@ -72,8 +75,6 @@ int StatusOf(int waitStatus)
     return WIFSIGNALED(waitStatus) ? 1000 + WTERMSIG(waitStatus) : -1;
 }
 
-// Starts zeltra-cli with the given arguments. stdin, stdout and stderr are
-// open descriptors that the child takes over.
 // Root passes every permission check; a child that must meet them gives up
 // root for the user nobody before it starts the program.
 bool DropRoot()
@@ -96,6 +97,15 @@ bool LimitFileSize(long bytes)
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+// A new session whose controlling terminal is the one on standard error, as
+// a login shell's children have it.
+bool TakeTerminal()
+{
+    return setsid() >= 0 && ioctl(STDERR_FILENO, TIOCSCTTY, 0) == 0;
+}
+
+// Starts zeltra-cli with the given arguments. stdin, stdout and stderr are
+// open descriptors that the child takes over.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int in, int out, int err,
             const RunOptions& options)
 {
@@ -124,7 +134,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
             setrlimit(RLIMIT_CORE, &core);
         }
         if ((!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || !LimitFileSize(options.fileSizeLimit) || (options.unprivileged && !DropRoot())) {
+            dup2(err, 2) < 0 || (options.controllingTerminal && !TakeTerminal()) ||
+            !LimitFileSize(options.fileSizeLimit) || (options.unprivileged && !DropRoot())) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -142,12 +153,27 @@ int OpenOrDie(const std::string& path, int flags)
     return fd;
 }
 
+// Waits up to two minutes for a pseudo-terminal's master side to have
+// something to read (or to be closed); false when a hanging child shows
+// nothing, so that the test fails instead of blocking the whole run.
+bool TerminalReadable(int master)
+{
+    pollfd waiting{master, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&waiting, 1, 120000)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
+}
+
 // Reads a pseudo-terminal's master side until the child has closed the slave.
 std::string DrainTerminal(int master)
 {
     std::string text;
     std::array<char, 4096> buffer{};
     for (;;) {
+        if (!TerminalReadable(master)) {
+            return text;
+        }
         const ssize_t got = read(master, buffer.data(), buffer.size());
         if (got > 0) {
             text.append(buffer.data(), static_cast<std::size_t>(got));
@@ -188,7 +214,7 @@ public:
         const int out = OpenOrDie(options.stdoutPath.empty() ? capture_ / "stdout" : options.stdoutPath,
                                   O_WRONLY | O_CREAT | O_TRUNC);
         int err = -1;
-        if (options.stderrIsTerminal) {
+        if (options.stderrIsTerminal || options.controllingTerminal) {
             int slave = -1;
             if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) {
                 throw std::runtime_error("openpty failed");
@@ -211,7 +237,7 @@ public:
         close(out);
         close(err);
         captureStdout_ = options.stdoutPath.empty();
-        captureStderr_ = !options.stderrIsTerminal && !options.stderrToClosedPipe;
+        captureStderr_ = !options.stderrIsTerminal && !options.controllingTerminal && !options.stderrToClosedPipe;
     }
 
     // The build folder may lie where nobody cannot reach it (a private
@@ -257,7 +283,7 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::array<char, 4096> buffer{};
-        while (terminal_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        while (shown_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             pollfd ready{master_, POLLIN, 0};
             if (poll(&ready, 1, 100) <= 0) {
                 continue;
@@ -266,16 +292,43 @@ public:
             if (got <= 0) {
                 return false;
             }
-            terminal_.append(buffer.data(), static_cast<std::size_t>(got));
+            shown_.append(buffer.data(), static_cast<std::size_t>(got));
         }
-        return terminal_.find(text) != std::string::npos;
+        return shown_.find(text) != std::string::npos;
+    }
+
+    // Types text at the terminal, as a person at the keyboard does.
+    void Type(const std::string& text) const
+    {
+        ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    // Reads the terminal until it shows text; false when the program ended
+    // without showing it.
+    bool AwaitOnTerminal(const std::string& text)
+    {
+        std::array<char, 256> buffer{};
+        while (shown_.find(text) == std::string::npos) {
+            if (!TerminalReadable(master_)) {
+                return false;
+            }
+            const ssize_t got = read(master_, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            shown_.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        return true;
     }
 
     RunResult Wait()
     {
         RunResult result;
         if (master_ >= 0) {
-            result.err = terminal_ + DrainTerminal(master_);
+            result.err = shown_ + DrainTerminal(master_);
         }
         const int waitStatus = WaitWithDeadline(pid_);
         pid_ = -1;
@@ -291,9 +344,9 @@ private:
     TempDir capture_;
     pid_t pid_ = -1;
     int master_ = -1;
+    std::string shown_; // what the terminal showed so far
     bool captureStdout_ = true;
     bool captureStderr_ = true;
-    std::string terminal_; // what the terminal showed so far
 };
 
 RunResult RunCli(const std::vector<std::string>& args, const RunOptions& options = {})
@@ -394,9 +447,9 @@ TEST_P(CliRoundTrip, DecryptingTheEncryptedFileGivesTheSourceBack)
     EXPECT_EQ(encrypted.err, "Verschlüsselt: daten.bin -> daten.zlt\n");
     EXPECT_EQ(fs::file_size(dir / "daten.zlt"), c.size + zeltra::HEADER_LENGTH);
 
-    // An existing target is replaced by the complete result.
+    // An existing target is replaced by the complete result when asked to.
     WriteFile(dir / "zurueck.bin", "alt");
-    const RunResult decrypted = RunCli(Concat(c.keyOptions, {"daten.zlt", "zurueck.bin"}), InFolder(dir));
+    const RunResult decrypted = RunCli(Concat(c.keyOptions, {"--ersetzen", "daten.zlt", "zurueck.bin"}), InFolder(dir));
     ASSERT_EQ(decrypted.status, 0) << decrypted.err;
     EXPECT_EQ(decrypted.err, "Entschlüsselt: daten.zlt -> zurueck.bin\n");
     EXPECT_TRUE(ReadFile(dir / "zurueck.bin") == plain);
@@ -898,7 +951,7 @@ TEST(CliFileProblem, WriteFailureMidwayLeavesNoPartialTarget)
     WriteFile(dir / "gross.zlt", "alt");
     RunOptions options = InFolder(dir);
     options.fileSizeLimit = 1 << 20;
-    const RunResult result = RunCli({"gross.bin"}, options);
+    const RunResult result = RunCli({"--ersetzen", "gross.bin"}, options);
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.err.find("nicht vollständig geschrieben"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("zu groß"), std::string::npos) << result.err;
@@ -1100,6 +1153,160 @@ TEST(CliDecryptedName, LastThreeCharactersOfTheSourcePath)
 }
 
 // ---------------------------------------------------------------------------
+// An existing target: replaced only with --ersetzen or after "j" at the
+// terminal; without a terminal refused with status 3, nothing written
+
+const std::string EDITED = "Der Brief, seither bearbeitet.";
+const std::string QUESTION = "Die Datei brief.txt existiert bereits. Ersetzen? [j/N] ";
+const std::string NOT_REPLACED =
+    "Die Datei \"brief.txt\" existiert bereits und wurde nicht ersetzt. Mit --ersetzen wird sie ohne Rückfrage "
+    "ersetzt.";
+
+// brief.zlt holds an older brief.txt; brief.txt has been edited since.
+void WriteOlderZltOverEditedBrief(const TempDir& dir)
+{
+    WriteFile(dir / "brief.txt", "Der Brief, wie er damals war.");
+    ASSERT_EQ(RunCli({"brief.txt"}, InFolder(dir)).status, 0);
+    WriteFile(dir / "brief.txt", EDITED);
+}
+
+enum class Terminal { None, Controlling, NotControlling };
+
+struct ReplaceCase {
+    const char* name;
+    std::vector<std::string> options;
+    Terminal terminal;
+    const char* typed; // nullptr: the question is not expected
+    bool replaced;
+};
+
+class CliReplace : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(CliReplace, OnlyWithTheOptionOrAYesAtTheTerminal)
+{
+    const ReplaceCase& c = GetParam();
+    TempDir dir;
+    WriteOlderZltOverEditedBrief(dir);
+    const std::string before = dir.listing();
+    RunOptions options = InFolder(dir);
+    options.controllingTerminal = c.terminal == Terminal::Controlling;
+    options.stderrIsTerminal = c.terminal == Terminal::NotControlling;
+
+    Child child(Concat(c.options, {"brief.zlt"}), options);
+    if (c.typed != nullptr) {
+        ASSERT_TRUE(child.AwaitOnTerminal(QUESTION));
+        child.Type(c.typed);
+    }
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.err.find("Ersetzen?") != std::string::npos, c.typed != nullptr) << result.err;
+    EXPECT_EQ(dir.listing(), before);
+    if (c.replaced) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("Entschlüsselt: brief.zlt -> brief.txt"), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(dir / "brief.txt"), "Der Brief, wie er damals war.");
+    } else {
+        EXPECT_EQ(result.status, 3) << result.err;
+        EXPECT_NE(result.err.find(NOT_REPLACED), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliReplace,
+    testing::Values(ReplaceCase{"NoTerminal", {}, Terminal::None, nullptr, false},
+                    ReplaceCase{"Ersetzen", {"--ersetzen"}, Terminal::None, nullptr, true},
+                    ReplaceCase{"ErsetzenAsksNothing", {"--ersetzen"}, Terminal::Controlling, nullptr, true},
+                    ReplaceCase{"AnswerJ", {}, Terminal::Controlling, "j\n", true},
+                    ReplaceCase{"AnswerCapitalJ", {}, Terminal::Controlling, "J\n", true},
+                    ReplaceCase{"AnswerJa", {}, Terminal::Controlling, "Ja\n", true},
+                    ReplaceCase{"AnswerN", {}, Terminal::Controlling, "n\n", false},
+                    ReplaceCase{"EmptyLine", {}, Terminal::Controlling, "\n", false},
+                    ReplaceCase{"OtherWord", {}, Terminal::Controlling, "jein\n", false},
+                    ReplaceCase{"EndOfInput", {}, Terminal::Controlling, "\x04", false},
+                    // A terminal that is only written to has nobody at it.
+                    ReplaceCase{"TerminalOfNoSession", {}, Terminal::NotControlling, nullptr, false}),
+    CaseName<ReplaceCase>);
+
+// Two files that derive the same target: the second does not overwrite the
+// first.
+TEST(CliReplace, SecondEncryptionIntoTheSameNameIsRefused)
+{
+    TempDir dir;
+    WriteFile(dir / "bericht.2023.txt", "2023");
+    WriteFile(dir / "bericht.2024.txt", "2024");
+    ASSERT_EQ(RunCli({"bericht.2023.txt"}, InFolder(dir)).status, 0);
+    const std::string first = ReadFile(dir / "bericht.zlt");
+
+    const RunResult second = RunCli({"bericht.2024.txt"}, InFolder(dir));
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.err.find("Die Datei \"bericht.zlt\" existiert bereits"), std::string::npos) << second.err;
+    EXPECT_EQ(ReadFile(dir / "bericht.zlt"), first);
+    EXPECT_EQ(dir.listing(), "bericht.2023.txt bericht.2024.txt bericht.zlt");
+}
+
+// The key is checked first: a wrong key is status 1 and nothing is asked.
+TEST(CliReplace, WrongKeyAsksNothing)
+{
+    TempDir dir;
+    WriteOlderZltOverEditedBrief(dir);
+    RunOptions terminal = InFolder(dir);
+    terminal.controllingTerminal = true;
+
+    const RunResult result = RunCli({"--nummer", "123456", "brief.zlt"}, terminal);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.find("Ersetzen?"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Walzenstellung oder Schlüssel sind falsch"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
+}
+
+// Strg+C while the question waits ends the program by the signal, as during
+// a transform.
+TEST(CliReplace, InterruptedQuestionKeepsTheFile)
+{
+    TempDir dir;
+    WriteOlderZltOverEditedBrief(dir);
+    const std::string before = dir.listing();
+    RunOptions terminal = InFolder(dir);
+    terminal.controllingTerminal = true;
+
+    Child child({"brief.zlt"}, terminal);
+    ASSERT_TRUE(child.AwaitOnTerminal(QUESTION));
+    child.Signal(SIGINT);
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
+    EXPECT_NE(result.err.find("SIGINT empfangen"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
+    EXPECT_EQ(dir.listing(), before);
+}
+
+// The check value is a sum of character codes: the same key text with two
+// characters swapped passes it and decrypts to wrong bytes, with status 0.
+// Only the refusal to replace keeps the edited file.
+TEST(CliReplace, SwappedKeyTextPassesTheCheckAndTheFileSurvives)
+{
+    TempDir dir;
+    const std::string original = "Der Brief, wie er damals war.";
+    WriteFile(dir / "brief.txt", original);
+    WriteFile(dir / "richtig.txt", "Zeltra");
+    WriteFile(dir / "vertauscht.txt", "eZltra");
+    ASSERT_EQ(RunCli({"--kennwort-datei", "richtig.txt", "brief.txt"}, InFolder(dir)).status, 0);
+    WriteFile(dir / "brief.txt", EDITED);
+
+    const RunResult over = RunCli({"--kennwort-datei", "vertauscht.txt", "brief.zlt"}, InFolder(dir));
+    EXPECT_EQ(over.status, 3) << over.err;
+    EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
+
+    const RunResult fresh = RunCli({"--kennwort-datei", "vertauscht.txt", "brief.zlt", "anders.txt"}, InFolder(dir));
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(fresh.err, "Entschlüsselt: brief.zlt -> anders.txt\n");
+    const std::string wrong = ReadFile(dir / "anders.txt");
+    EXPECT_EQ(wrong.size(), original.size());
+    EXPECT_NE(wrong, original);
+}
+
+// ---------------------------------------------------------------------------
 // Progress bar: only on a terminal
 
 TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
@@ -1198,7 +1405,7 @@ TEST_P(CliSignal, StopsCleanlyAndEndsByTheSignal)
     RunOptions options = OnTerminal(dir);
     options.coreDumps = true;
 
-    Child child({"gross.bin", "ziel/gross.zlt"}, options);
+    Child child({"--ersetzen", "gross.bin", "ziel/gross.zlt"}, options);
     ASSERT_TRUE(child.WaitForTerminalText(UNDER_WAY)) << "no progress seen";
     child.Signal(c.signal);
     const RunResult result = child.Wait();
@@ -1328,7 +1535,7 @@ TEST_P(CliPermissions, ResultIsNoMoreOpenThanSourceOrReplacedTarget)
         ASSERT_EQ(chmod((dir / target).c_str(), static_cast<mode_t>(c.targetMode)), 0);
     }
     ScopedUmask mask(c.umask);
-    const RunResult result = RunCli({source}, InFolder(dir));
+    const RunResult result = RunCli({"--ersetzen", source}, InFolder(dir));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ModeOf(dir / target), c.expected);
     EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
@@ -1807,7 +2014,7 @@ TEST(CliBatchProgress, OneBarWithTheFileNameOnlyOnATerminal)
 
     RunOptions terminal = InFolder(dir);
     terminal.stderrIsTerminal = true;
-    const RunResult toTerminal = RunCli(args, terminal);
+    const RunResult toTerminal = RunCli(Concat({"--ersetzen"}, args), terminal);
     ASSERT_EQ(toTerminal.status, 0) << toTerminal.err;
     // The bar counts the bytes of both files: the first ends at 41 %.
     EXPECT_TRUE(Contains(toTerminal.err, " 41 %  0 von 0 MiB  erste.txt")) << toTerminal.err;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <vector>
 
 #include "check_value.h"
 #include "failing_file_system.h"
@@ -136,7 +137,7 @@ TEST_F(FileTransformTest, GivenExtensionFieldEncryptsAndIsWritten)
         WriteFile(source, "Ein Brief.");
         const std::string target = dir / "neu.zlt";
         FileTransform transform;
-        ASSERT_TRUE(transform.Begin(source, target, SchluesselTest(kKey), std::string("pdf")).ok());
+        ASSERT_TRUE(transform.Begin(source, target, SchluesselTest(kKey), {}, std::string("pdf")).ok());
         EXPECT_EQ(transform.direction(), Direction::Encrypt);
         ASSERT_TRUE(transform.Run(KeyGen(kKey)).ok());
         EXPECT_EQ(ReadFile(target).substr(0, HEADER_LENGTH), "pdf" + FormatCheckValue(SchluesselTest(kKey)));
@@ -183,6 +184,53 @@ TEST_F(FileTransformTest, ExistingTargetIsReplacedWhole)
     ASSERT_TRUE(TransformFile(source, dir / "kurz.zlt", kKey).ok());
     EXPECT_EQ(fs::file_size(dir / "kurz.zlt"), 4 + HEADER_LENGTH);
     EXPECT_EQ(dir.listing(), "kurz.txt kurz.zlt");
+}
+
+// An existing target is offered to the confirmation after the key check and
+// before anything is written; a no keeps it and leaves no trace.
+TEST_F(FileTransformTest, ExistingTargetIsReplacedOnlyWhenConfirmed)
+{
+    const std::string plain = dir / "brief.txt";
+    WriteFile(plain, "damals");
+    ASSERT_TRUE(TransformFile(plain, dir / "brief.zlt", kKey).ok());
+    WriteFile(plain, "seither bearbeitet");
+    std::vector<std::string> offered;
+    const auto answer = [&offered](bool yes) {
+        return [&offered, yes](const std::string& target) {
+            offered.push_back(target);
+            return yes;
+        };
+    };
+
+    // A wrong key is refused before the question.
+    const KeySetting wrong = MakeKey("RAVOLK", "000001", "LmKgngtXwjjFxXze");
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, wrong, {}, DefaultFileSystem(), answer(true)).error,
+              TransformError::WrongKey);
+    EXPECT_TRUE(offered.empty());
+
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, kKey, {}, DefaultFileSystem(), answer(false)).error,
+              TransformError::NotReplaced);
+    EXPECT_EQ(offered, std::vector<std::string>{plain});
+    EXPECT_EQ(ReadFile(plain), "seither bearbeitet");
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+
+    // Nothing under the target name: nothing to ask.
+    offered.clear();
+    ASSERT_TRUE(TransformFile(dir / "brief.zlt", dir / "neu.txt", kKey, {}, DefaultFileSystem(), answer(false)).ok());
+    EXPECT_TRUE(offered.empty());
+
+    // Something that is not a plain file, here a dangling symbolic link,
+    // counts as existing too.
+    fs::create_symlink("fehlt.txt", dir / "verweis.txt");
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", dir / "verweis.txt", kKey, {}, DefaultFileSystem(), answer(false)).error,
+              TransformError::NotReplaced);
+    EXPECT_TRUE(fs::is_symlink(dir / "verweis.txt"));
+
+    offered.clear();
+    ASSERT_TRUE(TransformFile(dir / "brief.zlt", plain, kKey, {}, DefaultFileSystem(), answer(true)).ok());
+    EXPECT_EQ(offered, std::vector<std::string>{plain});
+    EXPECT_EQ(ReadFile(plain), "damals");
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt neu.txt verweis.txt");
 }
 
 TEST_F(FileTransformTest, RefusesBadSourcesAndWritesNothing)
@@ -648,6 +696,7 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
         {{TransformError::FolderSyncFailed, EIO},
          "Die Zieldatei \"/z/a.zlt\" wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger "
          "geschrieben werden. (Ein- oder Ausgabefehler)"},
+        {{TransformError::NotReplaced, 0}, "Die Datei \"/z/a.zlt\" existiert bereits und wurde nicht ersetzt."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DescribeError(c.status, "/q/a.txt", "/z/a.zlt"), c.expected);

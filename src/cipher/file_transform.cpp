@@ -80,6 +80,7 @@ void FileTransform::Abort()
 }
 
 TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check,
+                                     const ConfirmReplaceFn& confirmReplace,
                                      const std::optional<std::string>& extensionField)
 {
     Abort();
@@ -132,6 +133,11 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
             return Fail(TransformError::WrongKey, 0);
         }
         payloadLength_ = size - HEADER_LENGTH;
+    }
+    // The check value lets a small share of wrong key settings pass, so a
+    // file under the target name is replaced only when the caller agrees.
+    if (confirmReplace && targetStatus.kind != PathStatus::Kind::Missing && !confirmReplace(target)) {
+        return Fail(TransformError::NotReplaced, 0);
     }
 
     if (const int e = fs_.CreateTemporary(target, tempPath_, temp_)) {
@@ -219,7 +225,7 @@ TransformStatus FileTransform::Commit()
 }
 
 TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
-                              const ProgressFn& progress, FileSystem& fs)
+                              const ProgressFn& progress, FileSystem& fs, const ConfirmReplaceFn& confirmReplace)
 {
     switch (CheckKeySetting(key)) {
     case KeySettingError::MissingRotorLetter: return {TransformError::MissingRotorLetter, 0};
@@ -227,7 +233,7 @@ TransformStatus TransformFile(const std::string& source, const std::string& targ
     case KeySettingError::None: break;
     }
     FileTransform transform(fs);
-    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key));
+    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key), confirmReplace);
     if (!begun.ok()) {
         return begun;
     }

@@ -18,6 +18,11 @@ enum class Direction { Encrypt, Decrypt };
 // false stops the transform, which then cleans up and reports Interrupted.
 using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
+// Called when something already exists under the target name, after the key
+// check and before anything is written; returning false keeps it and ends
+// the transform with NotReplaced. Without one an existing target is replaced.
+using ConfirmReplaceFn = std::function<bool(const std::string& target)>;
+
 // Transforms one source file into one target file, in two phases so that a
 // front end can report a wrong key before anything is written.
 //
@@ -37,7 +42,8 @@ public:
 
     // Decides the direction from the source name, opens the source, reads and
     // checks the header when decrypting, then creates the temporary target
-    // and writes the header when encrypting. On WrongKey and every other
+    // and writes the header when encrypting. An existing target is first
+    // offered to confirmReplace. On WrongKey, NotReplaced and every other
     // failure nothing is left open and the target is untouched.
     //
     // With extensionField (EXTENSION_FIELD_LENGTH bytes) the source is
@@ -45,6 +51,7 @@ public:
     // of the one derived from the source path: a file decrypted from a zlt
     // file goes back with the extension field that file had.
     TransformStatus Begin(const std::string& source, const std::string& target, CheckValue check,
+                          const ConfirmReplaceFn& confirmReplace = {},
                           const std::optional<std::string>& extensionField = std::nullopt);
 
     // Drops a begun transform: closes the source, removes the temporary file.
@@ -77,6 +84,7 @@ private:
 
 // Begin and Run in one call, with the key setting checked first.
 TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
-                              const ProgressFn& progress = {}, FileSystem& fs = DefaultFileSystem());
+                              const ProgressFn& progress = {}, FileSystem& fs = DefaultFileSystem(),
+                              const ConfirmReplaceFn& confirmReplace = {});
 
 } // namespace zeltra

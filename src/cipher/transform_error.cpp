@@ -55,6 +55,8 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source) + ".";
     case TransformError::TargetNotRegular:
         return "Die Zieldatei " + Quoted(target) + " ist keine gewöhnliche Datei und wird nicht ersetzt.";
+    case TransformError::NotReplaced:
+        return "Die Datei " + Quoted(target) + " existiert bereits und wurde nicht ersetzt.";
     case TransformError::TargetNotWritable: return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden.";
     case TransformError::WriteFailed:
         return "Die Zieldatei " + Quoted(target) + " konnte nicht vollständig geschrieben werden.";

@@ -16,6 +16,7 @@ enum class TransformError {
     NotZltFile,        // shorter than 13 bytes or check field not 10 digits
     SameFile,          // source and target are the same file
     TargetNotRegular,  // the target exists and is a folder, a device, a pipe
+    NotReplaced,       // the target exists and was not to be replaced
     TargetNotWritable, // temporary file could not be created
     WriteFailed,
     SourceChanged,    // the source ended early or grew during the run

@@ -13,6 +13,7 @@
 #include "options.h"
 #include "printable.h"
 #include "progress_bar.h"
+#include "replace_question.h"
 #include "setting_file.h"
 #include "target_folder.h"
 #include "zlt_format.h"
@@ -51,11 +52,18 @@ std::string DoneMessage(const std::string& source, const std::string& target)
     return done + Printable(source) + " -> " + Printable(target);
 }
 
-Outcome Failed(const TransformStatus& status, const std::string& source, const std::string& target, int signal)
+Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal)
 {
+    // A signal while the question waited for its answer.
+    if (status.error == TransformError::NotReplaced && signal != 0) {
+        status = {TransformError::Interrupted, 0};
+    }
     std::string message = DescribeError(status, Printable(source), Printable(target));
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
+    }
+    if (status.error == TransformError::NotReplaced) {
+        message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
     }
     return {FailureOf(status.error), message, signal};
 }
@@ -81,7 +89,13 @@ Outcome Transform(const Options& options)
         bar.Update(done, total);
         return interrupt.caught() == 0;
     };
-    const TransformStatus status = TransformFile(options.source, target, input.key, progress);
+    // A wrong key setting can pass the check value and give wrong bytes, so
+    // an existing file is replaced only when asked to or after asking.
+    const ConfirmReplaceFn confirmReplace = [&](const std::string& path) {
+        return options.replace || AskToReplace(path, [&] { return interrupt.caught() != 0; }) == ReplaceAnswer::Replace;
+    };
+    const TransformStatus status =
+        TransformFile(options.source, target, input.key, progress, DefaultFileSystem(), confirmReplace);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());

@@ -8,6 +8,7 @@
 #include "interrupt.h"
 #include "printable.h"
 #include "progress_bar.h"
+#include "replace_question.h"
 #include "target_claims.h"
 #include "target_folder.h"
 #include "usable_key.h"
@@ -86,8 +87,8 @@ std::uint64_t TotalBytes(const std::vector<Job>& jobs)
 
 class BatchRun {
 public:
-    BatchRun(const KeySetting& key, std::vector<Job> jobs)
-        : keystream_(KeyGen(key)), check_(SchluesselTest(key)), jobs_(std::move(jobs)),
+    BatchRun(const KeySetting& key, std::vector<Job> jobs, bool replace)
+        : keystream_(KeyGen(key)), check_(SchluesselTest(key)), jobs_(std::move(jobs)), replace_(replace),
           // A run of several files gets a bar however small they are.
           bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_))
     {
@@ -124,15 +125,31 @@ private:
             bar_.Update(before_ + done, total_);
             return interrupt_.caught() == 0;
         };
+        // As in a run of one file: an existing target is replaced only when
+        // asked to or after asking.
+        const ConfirmReplaceFn confirmReplace = [&](const std::string& path) {
+            if (replace_) {
+                return true;
+            }
+            bar_.Clear();
+            return AskToReplace(path, [&] { return interrupt_.caught() != 0; }) == ReplaceAnswer::Replace;
+        };
         FileTransform transform;
-        const TransformStatus begun = transform.Begin(job.source, job.target, check_);
+        const TransformStatus begun = transform.Begin(job.source, job.target, check_, confirmReplace);
+        if (begun.error == TransformError::NotReplaced && interrupt_.caught() != 0) {
+            return {TransformError::Interrupted, 0};
+        }
         return begun.ok() ? transform.Run(keystream_, progress) : begun;
     }
 
     void Count(const Job& job, const TransformStatus& status)
     {
         if (!status.ok()) {
-            Report(Quoted(job.source) + ": " + DescribeError(status, Printable(job.source), Printable(job.target)));
+            std::string message = DescribeError(status, Printable(job.source), Printable(job.target));
+            if (status.error == TransformError::NotReplaced) {
+                message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
+            }
+            Report(Quoted(job.source) + ": " + message);
             tally_.Fail(FailureOf(status.error));
             return;
         }
@@ -168,6 +185,7 @@ private:
     const Keystream keystream_;
     const CheckValue check_;
     const std::vector<Job> jobs_;
+    const bool replace_;
     const InterruptGuard interrupt_;
     ProgressBar bar_;
     const std::uint64_t total_;
@@ -188,7 +206,7 @@ Outcome RunBatch(const Options& options)
     if (!input.outcome.ok()) {
         return input.outcome;
     }
-    BatchRun run(input.key, PlanJobs(options));
+    BatchRun run(input.key, PlanJobs(options), options.replace);
     return run.Run();
 }
 

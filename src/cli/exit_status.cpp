@@ -27,6 +27,7 @@ Failure FailureOf(TransformError error)
     case TransformError::NotZltFile:
     case TransformError::SameFile:
     case TransformError::TargetNotRegular:
+    case TransformError::NotReplaced:
     case TransformError::TargetNotWritable:
     case TransformError::WriteFailed:
     case TransformError::SourceChanged:

@@ -23,7 +23,8 @@ enum OptionId {
     OPT_VERSION,
     OPT_MEHRERE,
     OPT_ZIEL_ORDNER,
-    OPT_PRUEFEN
+    OPT_PRUEFEN,
+    OPT_ERSETZEN
 };
 
 const option LONG_OPTIONS[] = {
@@ -38,6 +39,7 @@ const option LONG_OPTIONS[] = {
     {"mehrere", no_argument, nullptr, OPT_MEHRERE},
     {"ziel-ordner", required_argument, nullptr, OPT_ZIEL_ORDNER},
     {"pruefen", no_argument, nullptr, OPT_PRUEFEN},
+    {"ersetzen", no_argument, nullptr, OPT_ERSETZEN},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -92,6 +94,7 @@ std::string ApplyOption(int id, const std::string& value, Options& options)
     case OPT_ZIEL_ORDNER:
         options.targetFolder = value;
         return value.empty() ? "--ziel-ordner braucht einen Ordnernamen." : "";
+    case OPT_ERSETZEN: options.replace = true; return {};
     default: return {};
     }
 }
@@ -246,11 +249,14 @@ std::string UsageText()
 {
     return "Aufruf:\n"
            "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
-           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE [ZIEL]\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] [--ersetzen]\n"
+           "             QUELLE [ZIEL]\n"
            "  zeltra-cli --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
-           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE [ZIEL]\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] [--ersetzen]\n"
+           "             QUELLE [ZIEL]\n"
            "  zeltra-cli --mehrere [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
-           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] QUELLE...\n"
+           "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] [--ersetzen]\n"
+           "             QUELLE...\n"
            "  zeltra-cli --pruefen [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
            "             [--kennwort-datei DATEI] QUELLE...\n"
            "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
@@ -259,8 +265,15 @@ std::string UsageText()
            "Verschlüsselt QUELLE in eine zlt-Datei oder entschlüsselt eine zlt-Datei.\n"
            "Endet der Name der QUELLE auf \"zlt\", wird entschlüsselt, sonst verschlüsselt.\n"
            "Ohne ZIEL wird der Zielname aus dem Namen der Quelle gebildet; beim\n"
-           "Entschlüsseln stammt die Endung aus der zlt-Datei. Ein vorhandenes ZIEL wird\n"
-           "erst ersetzt, wenn die neue Datei vollständig geschrieben ist.\n"
+           "Entschlüsseln stammt die Endung aus der zlt-Datei.\n"
+           "\n"
+           "Die meisten falschen Walzenstellungen und Schlüssel werden erkannt, bevor\n"
+           "etwas geschrieben wird. Ein kleiner Teil (etwa 1 von 400) und jede Umstellung\n"
+           "der Zeichen desselben Schlüssels bestehen die Prüfung jedoch und ergeben ohne\n"
+           "Meldung falsche Daten. Deshalb wird ein vorhandenes ZIEL nur mit --ersetzen\n"
+           "oder nach einer Rückfrage im Terminal ersetzt, und erst, wenn die neue Datei\n"
+           "vollständig geschrieben ist. Ohne Terminal und ohne --ersetzen bleibt es\n"
+           "unverändert (Rückgabewert 3).\n"
            "\n"
            "Optionen:\n"
            "  --walze BUCHSTABEN      sechs Walzenbuchstaben (Vorgabe: RAVOLK); kleine\n"
@@ -284,6 +297,7 @@ std::string UsageText()
            "  --pruefen               prüft, ob der Prüfwert der Walzenstellung zu jeder\n"
            "                          zlt-Datei passt; schreibt nichts, eine Zeile je\n"
            "                          Datei auf die Standardausgabe\n"
+           "  --ersetzen              ersetzt ein vorhandenes ZIEL ohne Rückfrage\n"
            "  --kennwort              gibt den Schlüssel der Walzenstellung aus und endet\n"
            "  --help                  zeigt diese Hilfe\n"
            "  --version               zeigt die Version\n"
@@ -308,8 +322,8 @@ std::string UsageText()
            "       Einstellungsdatei\n"
            "  3    Dateifehler (Quelle fehlt oder ist nicht lesbar, keine zlt-Datei,\n"
            "       Ziel nicht schreibbar, Quelle und Ziel sind dieselbe Datei, zwei\n"
-           "       Quellen mit demselben Ziel, Zielordner fehlt, Datenträger voll\n"
-           "       oder Dateigröße über ulimit -f)\n"
+           "       Quellen mit demselben Ziel, Zielordner fehlt, vorhandenes Ziel\n"
+           "       nicht ersetzt, Datenträger voll oder Dateigröße über ulimit -f)\n"
            "  129  abgebrochen durch SIGHUP (das Terminal wurde geschlossen)\n"
            "  130  abgebrochen durch SIGINT (Strg+C)\n"
            "  131  abgebrochen durch SIGQUIT (Strg+\\)\n"

@@ -27,6 +27,7 @@ struct Options {
     bool multiple = false;
     std::vector<std::string> sources;
     std::optional<std::string> targetFolder; // --ziel-ordner
+    bool replace = false;                    // --ersetzen: replace an existing target without asking
 };
 
 struct ParseResult {

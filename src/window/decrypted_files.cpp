@@ -129,7 +129,7 @@ TransformStatus DecryptedFiles::Reencrypt(std::size_t i, const std::string& to)
 {
     const Written& w = written_.at(i);
     FileTransform transform(fs_);
-    const TransformStatus begun = transform.Begin(w.path, to, SchluesselTest(w.key), w.extensionField);
+    const TransformStatus begun = transform.Begin(w.path, to, SchluesselTest(w.key), {}, w.extensionField);
     if (!begun.ok()) {
         return begun;
     }

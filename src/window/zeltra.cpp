@@ -70,7 +70,8 @@ constexpr std::int32_t DIALOG_FLAGS = 6145;
 } // namespace
 
 Zeltra::Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), platform_(platform), arguments_(arguments), decrypted_(platform.files)
+    : QMainWindow(parent), platform_(platform), arguments_(arguments), decrypted_(platform.files),
+      written_(platform.files)
 {
     form_.Setup(*this, QStringLiteral("Version " ZELTRA_VERSION));
     Connect();
@@ -332,7 +333,8 @@ void Zeltra::ZielDatei_DblClick()
 
 // Encrypts or decrypts the source into the target. The key setting is read
 // and its keystream derived first; a wrong key is refused before the target
-// is touched, and the target appears only once it is complete. The button's
+// is touched, an existing target is replaced only when the person agrees,
+// and the target appears only once it is complete. The button's
 // caption is the only sign of a running transform, so it is painted at once.
 void Zeltra::Start_Click()
 {
@@ -347,7 +349,11 @@ void Zeltra::Start_Click()
     const std::string source = Utf8(form_.QuellDatei->text());
     const std::string target = Utf8(form_.ZielDatei->text());
     FileTransform transform(platform_.files);
-    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key));
+    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key),
+                                                  [this](const std::string& path) { return MayReplace(path); });
+    if (begun.error == TransformError::NotReplaced) {
+        return; // the person said no; nothing was written
+    }
     if (!begun.ok()) {
         ShowTransformFailure(begun, source, target);
         return;
@@ -364,6 +370,7 @@ void Zeltra::Start_Click()
         ShowTransformFailure(done, source, target);
         return;
     }
+    written_.Remember(target);
     if (decrypting) {
         decrypted_.Remember(target, source, key);
     }
@@ -395,6 +402,20 @@ bool Zeltra::KeyTextConvertible()
         platform_.messages.Show(FromUtf8(*refusal), MessageStyle::OkCritical, TITLE);
     }
     return !refusal;
+}
+
+// A wrong key setting can pass the check value and give wrong bytes, so a
+// file under the target name is replaced only after asking; Return and
+// Escape keep it. A file this run wrote and nobody changed since is not
+// worth the question.
+bool Zeltra::MayReplace(const std::string& target)
+{
+    if (written_.Unchanged(target)) {
+        return true;
+    }
+    const QString question =
+        QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(FromUtf8(target));
+    return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, TITLE) == Answer::Yes;
 }
 
 // The source is checked first.

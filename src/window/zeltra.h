@@ -10,6 +10,7 @@
 #include "keystream.h"
 #include "platform.h"
 #include "transform_error.h"
+#include "written_files.h"
 #include "zeltra_form.h"
 
 class QCloseEvent;
@@ -26,13 +27,15 @@ namespace zeltra {
 // once, inside the assignment (QLineEdit::textChanged is emitted
 // synchronously); the cascades of the key entry rest on that.
 //
-// Beyond its controls the window remembers one thing: the files that
-// decryptions of this run wrote, with their zlt files and key settings.
-// Ending the program by any road ("Beenden", "Ausschalten", the title bar,
-// the end of the session) runs the same exit handling, which with
-// "Zieldatei auto löschen" ticked removes those of them that are unchanged
-// and offers to encrypt the changed ones again; with nobody to ask (the end
-// of the session) changed files stay as they are.
+// Beyond its controls the window remembers the files that transforms of
+// this run wrote: such a file, still unchanged, is replaced again without
+// asking, while any other file under the target name is replaced only after
+// the person agrees. Of the decrypted ones it also keeps their zlt files and
+// key settings. Ending the program by any road ("Beenden", "Ausschalten",
+// the title bar, the end of the session) runs the same exit handling, which
+// with "Zieldatei auto löschen" ticked removes the decrypted files that are
+// unchanged and offers to encrypt the changed ones again; with nobody to ask
+// (the end of the session) changed files stay as they are.
 class Zeltra : public QMainWindow {
     Q_OBJECT
 
@@ -81,6 +84,7 @@ private:
     bool KeySettingUsable(const KeySetting& key);
     bool KeyTextConvertible();
     bool PathsDefined();
+    bool MayReplace(const std::string& target);
     void ShowTargetUndefined();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
     // False when the person cancelled the end.
@@ -97,6 +101,7 @@ private:
     Platform platform_;
     QStringList arguments_;
     DecryptedFiles decrypted_;
+    WrittenFiles written_;
     bool exitHandled_ = false;
     // The exit handling is asking or working; a second end waits for it.
     bool exitRunning_ = false;

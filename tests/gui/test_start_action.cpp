@@ -336,6 +336,8 @@ void TestStartAction::refusals()
     const bool oldTarget = !sameFile && !target.contains(u'/');
     if (oldTarget) {
         f.Write(target, OLD_TARGET);
+        // Ja to replacing it, so that the failing step is reached.
+        f.standIns.messages.answers.enqueue(Answer::Yes);
     }
     f.Field("QuellDatei")->setText(f.Path(source));
     f.Field("ZielDatei")->setText(targetPath);

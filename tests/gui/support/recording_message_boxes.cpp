@@ -11,7 +11,10 @@ Answer RecordingMessageBoxes::Ask(const QString& text, QuestionButtons buttons, 
                                   Answer escapeAnswer, const QString& title)
 {
     asked.append({text, buttons, defaultAnswer, escapeAnswer, title});
-    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+    if (!answers.isEmpty()) {
+        return answers.dequeue();
+    }
+    return escapeUnanswered ? escapeAnswer : defaultAnswer;
 }
 
 } // namespace zeltra::test

@@ -10,7 +10,7 @@ namespace zeltra::test {
 
 // Records every message box and question instead of showing it. Questions
 // are answered from answers, in order; when none is left, as Return would
-// answer (the default button).
+// answer (the default button), or as Escape would with escapeUnanswered.
 class RecordingMessageBoxes final : public MessageBoxes {
 public:
     struct Shown {
@@ -33,6 +33,7 @@ public:
     QList<Shown> shown;
     QList<Asked> asked;
     QQueue<Answer> answers;
+    bool escapeUnanswered = false;
 };
 
 } // namespace zeltra::test

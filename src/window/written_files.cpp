@@ -1,0 +1,29 @@
+#include "written_files.h"
+
+#include <algorithm>
+
+namespace zeltra {
+
+void WrittenFiles::Remember(const std::string& path)
+{
+    written_.erase(
+        std::remove_if(written_.begin(), written_.end(), [&path](const Written& w) { return w.path == path; }),
+        written_.end());
+    FileIdentity identity;
+    if (fs_.Identify(path, identity) == 0) {
+        written_.push_back({path, identity});
+    }
+}
+
+bool WrittenFiles::Unchanged(const std::string& path) const
+{
+    const auto found =
+        std::find_if(written_.begin(), written_.end(), [&path](const Written& w) { return w.path == path; });
+    if (found == written_.end()) {
+        return false;
+    }
+    FileIdentity now;
+    return fs_.Identify(path, now) == 0 && now == found->identity;
+}
+
+} // namespace zeltra

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+
+namespace zeltra {
+
+// The files that transforms of this run wrote, encrypted or decrypted, each
+// with the identity it had right after it was written. Such a file may be
+// replaced again without asking as long as it is still that very file,
+// unchanged.
+class WrittenFiles {
+public:
+    explicit WrittenFiles(FileSystem& fs) : fs_(fs) {}
+
+    // A transform has just written path. A path that cannot be identified
+    // is not remembered.
+    void Remember(const std::string& path);
+
+    // Whether path still names a file this run wrote, unchanged since.
+    bool Unchanged(const std::string& path) const;
+
+private:
+    struct Written {
+        std::string path;
+        FileIdentity identity;
+    };
+
+    FileSystem& fs_;
+    std::vector<Written> written_;
+};
+
+} // namespace zeltra
