@@ -10,6 +10,12 @@ source_dir=$1 build=$2 version=$3 with_gui=$4 with_window=$5
 . "$(dirname "$0")/lib.sh"
 make_temp_dir
 
+# A German locale of its own, for man to look for German pages; the system
+# need not have one.
+mkdir -p "$work/locale"
+localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" >"$work/localedef.log" 2>&1 ||
+  fail "localedef de_DE.UTF-8 schlug fehl (Paket locales): $(cat "$work/localedef.log")"
+
 for prefix in /usr /usr/local /opt/zeltra; do
   dest="$work/dest$(echo "$prefix" | tr / _)"
   if ! DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
@@ -46,10 +52,10 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
     done
     [ -e "$root/share/man/man1/$page.1.gz" ] || continue
     # man finds the German page for German readers, the other for the rest.
-    expect_equal "man -L de -w $page unter $prefix" "$root/share/man/de/man1/$page.1.gz" \
-      "$(man -M "$root/share/man" -L de -w "$page" 2>&1 || true)"
-    expect_equal "man -L C -w $page unter $prefix" "$root/share/man/man1/$page.1.gz" \
-      "$(man -M "$root/share/man" -L C -w "$page" 2>&1 || true)"
+    expect_equal "man -w $page unter $prefix, deutsch" "$root/share/man/de/man1/$page.1.gz" \
+      "$(LOCPATH="$work/locale" LC_ALL=de_DE.UTF-8 MANPATH="$root/share/man" man -w "$page" 2>&1 || true)"
+    expect_equal "man -w $page unter $prefix, ohne Sprache" "$root/share/man/man1/$page.1.gz" \
+      "$(LC_ALL=C.UTF-8 MANPATH="$root/share/man" man -w "$page" 2>&1 || true)"
   done
 
   completion="$root/share/bash-completion/completions/zeltra-cli"
