@@ -31,7 +31,6 @@ line_end_hyphens() {
          /[^ -]-$/ { broken = $NF }'
 }
 
-
 version=$("$cli" --version | sed -n 's/^zeltra-cli //p')
 [ -n "$version" ] || fail "zeltra-cli --version nennt keine Version"
 cli_page=""
