@@ -7,7 +7,7 @@
 #
 # Installs the programs, the file type application/x-zeltra for *.zlt, and,
 # with the window, its desktop entry, AppStream metadata and icons; manual
-# pages for both.
+# pages for both and the bash completion of zeltra-cli.
 
 include(GNUInstallDirs)
 
@@ -40,6 +40,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZELTRA_METAINFO
 
 # Manual pages: version and date filled in, compressed as Debian ships them.
 # -n keeps the compressed file free of a time stamp, so that builds repeat.
+# The pages are German: they go where man looks for German pages, and where
+# it looks in every other language too, since there is no other version.
 function(zeltra_manual_page name)
   set(page ${ZELTRA_DIST_BUILD_DIR}/man/${name}.1)
   configure_file(${ZELTRA_DIST_DIR}/man/${name}.1.in ${page} @ONLY)
@@ -49,10 +51,17 @@ function(zeltra_manual_page name)
     COMMENT "Manual page ${name}(1)")
   set(ZELTRA_DIST_OUTPUTS ${ZELTRA_DIST_OUTPUTS} ${page}.gz PARENT_SCOPE)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 endfunction()
 
 set(ZELTRA_DIST_OUTPUTS "")
 zeltra_manual_page(zeltra-cli)
+
+# bash-completion loads a command's completion from this folder, by the
+# command's name, when it is first completed.
+install(FILES ${ZELTRA_DIST_DIR}/completion/zeltra-cli.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME zeltra-cli)
 
 if(TARGET zeltra)
   install(TARGETS zeltra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -13,6 +13,9 @@ packages=(
   fonts-liberation2
   xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
   dpkg-dev man-db librsvg2-bin
+  # The German locale, built by the installation test to see man find the
+  # German manual pages.
+  locales
   # The Debian package and its checks: debhelper builds it, lintian,
   # hardening-check (in devscripts) and blhc (the build log) check it,
   # appstreamcli the AppStream metadata, mandoc the manual pages.

@@ -44,6 +44,8 @@ expected_files() {
   {
     echo "$prefix/bin/zeltra-cli"
     echo "$prefix/share/man/man1/zeltra-cli.1.gz"
+    echo "$prefix/share/man/de/man1/zeltra-cli.1.gz"
+    echo "$prefix/share/bash-completion/completions/zeltra-cli"
     echo "$prefix/share/mime/packages/zeltra.xml"
     if [ "$with_window" = 1 ]; then
       echo "$prefix/bin/zeltra"
@@ -52,6 +54,7 @@ expected_files() {
       echo "$prefix/share/applications/$app_id.desktop"
       echo "$prefix/share/metainfo/$app_id.metainfo.xml"
       echo "$prefix/share/man/man1/zeltra.1.gz"
+      echo "$prefix/share/man/de/man1/zeltra.1.gz"
       echo "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
       for size in $icon_sizes; do
         echo "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"

@@ -148,7 +148,7 @@ if [ "$with_gui" = 1 ]; then
     fail "appstreamcli validate-tree meldet: $report"
   fi
 fi
-for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+for page in "$work"/root/usr/share/man/man1/*.1.gz "$work"/root/usr/share/man/de/man1/*.1.gz; do
   report=$(mandoc -T lint -W warning "$page" 2>&1) || fail "mandoc -T lint $(basename "$page"): $report"
 done
 

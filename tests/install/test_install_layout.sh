@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary DESTDIR under several prefixes: exactly the
 # expected files land under the prefix and nowhere else, the programs run from
-# there, the icons have their sizes and the manual pages are the built ones.
-#   test_install_layout.sh BUILD_DIR VERSION WITH_GUI WITH_WINDOW
+# there, the icons have their sizes, the manual pages are the built ones, in
+# the default and the German place where man finds them, and the bash
+# completion is the one from dist/.
+#   test_install_layout.sh SOURCE_DIR BUILD_DIR VERSION WITH_GUI WITH_WINDOW
 set -euo pipefail
-build=$1 version=$2 with_gui=$3 with_window=$4
+source_dir=$1 build=$2 version=$3 with_gui=$4 with_window=$5
 . "$(dirname "$0")/lib.sh"
 make_temp_dir
+
+# A German locale of its own, for man to look for German pages; the system
+# need not have one.
+mkdir -p "$work/locale"
+localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" >"$work/localedef.log" 2>&1 ||
+  fail "localedef de_DE.UTF-8 schlug fehl (Paket locales): $(cat "$work/localedef.log")"
 
 for prefix in /usr /usr/local /opt/zeltra; do
   dest="$work/dest$(echo "$prefix" | tr / _)"
@@ -34,14 +42,26 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
   fi
 
   for page in zeltra-cli zeltra; do
-    gz="$root/share/man/man1/$page.1.gz"
-    [ -e "$gz" ] || continue
-    if ! gzip -t "$gz" 2>/dev/null; then
-      fail "$gz ist kein gültiges gzip"
-    elif ! zcat "$gz" | cmp -s - "$build/dist/man/$page.1"; then
-      fail "$gz ist nicht die gebaute Handbuchseite $build/dist/man/$page.1"
-    fi
+    for gz in "$root/share/man/man1/$page.1.gz" "$root/share/man/de/man1/$page.1.gz"; do
+      [ -e "$gz" ] || continue
+      if ! gzip -t "$gz" 2>/dev/null; then
+        fail "$gz ist kein gültiges gzip"
+      elif ! zcat "$gz" | cmp -s - "$build/dist/man/$page.1"; then
+        fail "$gz ist nicht die gebaute Handbuchseite $build/dist/man/$page.1"
+      fi
+    done
+    [ -e "$root/share/man/man1/$page.1.gz" ] || continue
+    # man finds the German page for German readers, the other for the rest.
+    expect_equal "man -w $page unter $prefix, deutsch" "$root/share/man/de/man1/$page.1.gz" \
+      "$(LOCPATH="$work/locale" LC_ALL=de_DE.UTF-8 MANPATH="$root/share/man" man -w "$page" 2>&1 || true)"
+    expect_equal "man -w $page unter $prefix, ohne Sprache" "$root/share/man/man1/$page.1.gz" \
+      "$(LC_ALL=C.UTF-8 MANPATH="$root/share/man" man -w "$page" 2>&1 || true)"
   done
+
+  completion="$root/share/bash-completion/completions/zeltra-cli"
+  if [ -e "$completion" ] && ! cmp -s "$completion" "$source_dir/dist/completion/zeltra-cli.bash"; then
+    fail "$completion ist nicht dist/completion/zeltra-cli.bash"
+  fi
 
   if [ "$with_gui" = 1 ]; then
     for size in $icon_sizes; do

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The manual pages render without a warning from man or mandoc, carry a date
-# and the version that `zeltra-cli --version` shows, and the page of zeltra-cli documents what
+# and the version that `zeltra-cli --version` shows, break their German lines
+# only at spaces and at hyphens of the text (groff's hyphenation patterns are
+# English and would split German words wrongly), and the page of zeltra-cli documents what
 # `zeltra-cli --help` shows: every option with its description, every exit
 # status with its meaning, every word of the usage lines.
 #   test_manual_pages.sh ZELTRA_CLI PAGE...
@@ -18,6 +20,16 @@ render() {
 }
 # One line, single blanks: the text independent of where lines break.
 squeeze() { tr -s ' \n\t' '   ' | sed 's/^ //; s/ $//'; }
+
+# line_end_hyphens PAGE WIDTH: for every line of the page rendered WIDTH
+# columns wide that ends in a hyphen, the word it ends with and the first
+# word of the next line, separated by a tab ("zlt-<tab>Datei").
+line_end_hyphens() {
+  LC_ALL=C.UTF-8 MANWIDTH=$2 MAN_KEEP_FORMATTING= man -E UTF-8 -l "$1" 2>/dev/null |
+    col -b | sed 's/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g' |
+    awk 'broken != "" { print broken "\t" $1; broken = "" }
+         /[^ -]-$/ { broken = $NF }'
+}
 
 version=$("$cli" --version | sed -n 's/^zeltra-cli //p')
 [ -n "$version" ] || fail "zeltra-cli --version nennt keine Version"
@@ -39,6 +51,18 @@ for page in "$@"; do
   if ! grep -q "^\.TH .*\"Zeltra $version\"" "$page"; then
     fail "$(basename "$page") nennt nicht die Version $version: $(grep '^\.TH' "$page")"
   fi
+  # Hyphenation would break a word where the page has none: a word broken
+  # at a line-end hyphen must stand so in the unbroken text, joined
+  # ("zlt-Datei") or with a space ("ver- oder entschlüsselt").
+  unbroken=$(echo "$text" | squeeze)
+  for width in 32 45 60 80; do
+    while IFS=$'\t' read -r end start; do
+      case "$unbroken" in
+        *"$end$start"* | *"$end $start"*) ;;
+        *) fail "$(basename "$page") trennt bei $width Spalten ein Wort: »$end$start«" ;;
+      esac
+    done < <(line_end_hyphens "$page" "$width")
+  done
   case "$(basename "$page")" in
     zeltra-cli.1) cli_page=$page ;;
   esac
