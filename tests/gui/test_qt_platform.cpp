@@ -3,6 +3,7 @@
 // and the desktop's open request (a stand-in opener first on PATH). Modal windows are answered by a driver
 // that presses their real buttons.
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -16,11 +17,13 @@
 
 #include "dialog_actions.h"
 #include "file_dialog.h"
+#include "file_transform.h"
 #include "modal_driver.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
 #include "shell_open.h"
+#include "window_fixture.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -112,6 +115,8 @@ private slots:
     void shellOpensThroughTheDesktop_data();
     void shellOpensThroughTheDesktop();
     void shellDoesNotWaitForTheOpener();
+    void windowSaysWhenTheDesktopCannotOpen_data();
+    void windowSaysWhenTheDesktopCannotOpen();
     void shellOpensRelativeNamesFromTheCurrentFolder();
     void shellOpenVerbs_data();
     void shellOpenVerbs();
@@ -562,6 +567,47 @@ void TestQtPlatform::shellDoesNotWaitForTheOpener()
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QTest::qWait(100);
     QCOMPARE(failures, 0);
+}
+
+// The window on the real shell: after a decryption the opener's failure
+// comes back as a message naming the file, while its success says nothing;
+// the decrypted file stays either way.
+void TestQtPlatform::windowSaysWhenTheDesktopCannotOpen_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("opened") << "0" << false;
+    QTest::newRow("no program for the file") << "3" << true;
+}
+
+void TestQtPlatform::windowSaysWhenTheDesktopCannotOpen()
+{
+    QFETCH(QString, exit);
+    QFETCH(bool, said);
+    InstallOpener(exit);
+    QVERIFY(TransformFile(Path("brief.txt").toStdString(), Path("brief.zlt").toStdString(), WindowFixture::DefaultKey())
+                .ok());
+    QVERIFY(QFile::remove(Path("brief.txt")));
+    StandIns standIns;
+    QtShell shell;
+    Zeltra window(Platform{standIns.messages, standIns.fileDialogs, shell, standIns.clock}, {Path("brief.zlt")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto* start = window.findChild<QAbstractButton*>(QStringLiteral("Start"));
+    QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, start->rect().center());
+
+    QTRY_COMPARE(OpenerRequests(), QStringList{Address("brief.txt")});
+    if (said) {
+        QTRY_COMPARE(standIns.messages.shown.size(), 1);
+        QVERIFY2(standIns.messages.shown.front().text.contains(Path("brief.txt")),
+                 qPrintable(standIns.messages.shown.front().text));
+        QCOMPARE(standIns.messages.shown.front().title, QStringLiteral("Zeltra"));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(standIns.messages.shown.isEmpty());
+    }
+    QVERIFY(QFile::exists(Path("brief.txt")));
 }
 
 // A source named relative to the current folder (as a file manager or a
