@@ -4,16 +4,22 @@
 
 #include <cstdint>
 
+class QProcess;
+
 namespace zeltra {
 
 // Show command of a program started by the shell: a normal window.
 constexpr std::int32_t SW_SHOWNORMAL = 1;
 
 // Asks the desktop to perform verb on file with the program associated with
-// it. The desktop knows the verb "open" only; any other verb is refused. The
-// desktop shows the program's window its own way, so showCommand does not
-// change anything. False when the desktop refused the request; true says
-// only that it was handed over (on Linux to xdg-open, which runs detached).
-bool ShellOpen(const QString& file, std::int32_t showCommand, const QString& verb);
+// it, by starting its opener (xdg-open) in opener, which the caller watches
+// for the result: the opener ends with status 0 once the file is open, and
+// with another status when no program is associated with the file or the
+// program failed to start. The desktop knows the verb "open" only; any other
+// verb, and an empty file name, is refused at once. The desktop shows the
+// program's window its own way, so showCommand does not change anything.
+// False when the request was refused; true says only that the opener is
+// being started.
+bool ShellOpen(const QString& file, std::int32_t showCommand, const QString& verb, QProcess& opener);
 
 } // namespace zeltra

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <QObject>
+
 #include "shell.h"
 
 namespace zeltra {
 
-// Opens files through Qt's desktop services (on Linux the desktop's handler,
-// xdg-open).
+// Opens files with the desktop's opener (xdg-open), which runs beside the
+// program while the window goes on; its exit status tells whether the file
+// was opened.
 class QtShell final : public Shell {
 public:
-    bool Open(const QString& file) override;
+    QtShell() = default;
+    // Openers still running are left unreported and stopped.
+    ~QtShell() override;
+    QtShell(const QtShell&) = delete;
+    QtShell& operator=(const QtShell&) = delete;
+
+    void Open(const QString& file, Failed failed) override;
+
+private:
+    // Parent of the running openers.
+    QObject openers_;
 };
 
 } // namespace zeltra

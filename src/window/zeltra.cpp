@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -375,8 +376,23 @@ void Zeltra::Start_Click()
         decrypted_.Remember(target, source, key);
     }
     if (openAfter) {
-        platform_.shell.Open(FromUtf8(target));
+        OpenDecrypted(FromUtf8(target));
     }
+}
+
+// Hands the decrypted file to the desktop. When it cannot be opened, the
+// person learns so, whenever the desktop's opener says it; the file stays.
+void Zeltra::OpenDecrypted(const QString& file)
+{
+    platform_.shell.Open(file, [window = QPointer<Zeltra>(this), file] {
+        if (window) {
+            window->platform_.messages.Show(
+                QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein Programm "
+                               "zugeordnet, oder das Programm konnte nicht gestartet werden.")
+                    .arg(file),
+                MessageStyle::OkOnly, TITLE);
+        }
+    });
 }
 
 // KeyGen and the check value are defined only for a complete key setting;

@@ -85,6 +85,7 @@ private:
     bool KeyTextConvertible();
     bool PathsDefined();
     bool MayReplace(const std::string& target);
+    void OpenDecrypted(const QString& file);
     void ShowTargetUndefined();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
     // False when the person cancelled the end.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <limits>
+
+#include "file_drop_refusal.h"
 #include "file_field.h"
+#include "focus_mark_style.h"
+#include "locked_box.h"
 #include "password_character_style.h"
 #include "zeltra_icon.h"
 
@@ -40,24 +44,18 @@ QRect Pixels(const Twips& t)
 const QColor RED(64, 0, 0);
 const QColor YELLOW(255, 255, 0);
 
-// "MS Sans Serif" where it exists, else the nearest face at hand: the faces
-// that share its metrics, then the desktop's sans serif.
-QString FormFamily()
-{
-    static const QString family = [] {
-        for (const char* candidate : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial"}) {
-            if (QFontDatabase::hasFamily(QString::fromLatin1(candidate))) {
-                return QString::fromLatin1(candidate);
-            }
-        }
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    return family;
-}
+// The form is laid out for "MS Sans Serif". The font system is asked for it
+// by name, then for the faces that share the metrics of its successor
+// (Liberation Sans, Arimo and Arial; Helvetica and its clones are close):
+// in a wider face such as DejaVu Sans the captions do not fit their labels.
+// Without any of them the desktop's sans serif is taken.
+const QStringList FORM_FAMILIES = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",         "Arial",
+                                   "Helvetica",     "Nimbus Sans",          "Nimbus Sans L",   "TeX Gyre Heros"};
 
 QFont FormFont(qreal points, bool bold = false, bool italic = false)
 {
-    QFont font(FormFamily());
+    QFont font;
+    font.setFamilies(FORM_FAMILIES);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -88,27 +86,31 @@ QLineEdit* TextBox(QWidget* area, const char* name, const QString& text, const T
 QLineEdit* RotorBox(QWidget* area, const char* name, const QString& text, const Twips& place,
                     PasswordCharacterStyle* mask)
 {
-    auto* box = Make<QLineEdit>(area, name, place);
+    auto* box = Make<LockedBox>(area, name, place);
     box->setStyle(mask);
     box->setMaxLength(1);
-    box->setReadOnly(true);
     box->setFont(FormFont(DEFAULT_POINTS, true));
     box->setText(text);
     return box;
 }
 
-QPushButton* Button(QWidget* area, const char* name, const QString& caption, const Twips& place)
+// Enter and Return press a focused button, as Space does (outside a dialog
+// an auto-default button is never the window's default button).
+QPushButton* Button(QWidget* area, const char* name, const QString& caption, const Twips& place,
+                    FocusMarkStyle* focusMark)
 {
     auto* button = Make<QPushButton>(area, name, place);
     button->setText(caption);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
+    button->setStyle(focusMark);
     return button;
 }
 
 // A check box without caption on the red background.
-QCheckBox* CheckBox(QWidget* area, const char* name, bool checked, const Twips& place)
+QCheckBox* CheckBox(QWidget* area, const char* name, bool checked, const Twips& place, FocusMarkStyle* focusMark)
 {
     auto* box = Make<QCheckBox>(area, name, place);
+    box->setStyle(focusMark);
     box->setChecked(checked);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, RED);
@@ -140,6 +142,7 @@ void ZeltraForm::Setup(QMainWindow& window, const QString& versionText)
     QWidget* area = window.centralWidget();
     dashStyle = new PasswordCharacterStyle(QLatin1Char('-'), &window);
     starStyle = new PasswordCharacterStyle(QLatin1Char('*'), &window);
+    focusMark = new FocusMarkStyle(YELLOW, &window);
     SetupEntryFields(area);
     SetupButtons(area);
     SetupCheckBoxes(area);
@@ -148,6 +151,7 @@ void ZeltraForm::Setup(QMainWindow& window, const QString& versionText)
     SetupLabels(area, versionText);
     SetupAccessibleNames();
     SetupTabOrder();
+    RefuseFileDrops(window);
     Stack();
     window.resize(CLIENT_WIDTH, CLIENT_HEIGHT + window.menuBar()->sizeHint().height());
 }
@@ -187,9 +191,10 @@ void ZeltraForm::SetupEntryFields(QWidget* area)
     Walze = TextBox(area, "Walze", QStringLiteral("RAVOLK"), {3000, 1440, 1335, 285});
     Walze->setMaxLength(6);
     Walze->setStyle(starStyle);
-    // No limit of its own: a QLineEdit holds at most 32767 characters, the
-    // longest key text the format defines.
+    // No limit of its own (a QLineEdit would cut at 32767 characters): a
+    // longer key text reaches the start action whole, which refuses it.
     Kennwort = TextBox(area, "Kennwort", QString(), {240, 2160, 6615, 285});
+    Kennwort->setMaxLength(std::numeric_limits<int>::max());
     QuellDatei = Make<FileField>(area, "QuellDatei", {240, 3960, 6615, 285});
     QuellDatei->setTakesDroppedFiles(true);
     ZielDatei = Make<FileField>(area, "ZielDatei", {240, 4320, 6615, 285});
@@ -197,20 +202,20 @@ void ZeltraForm::SetupEntryFields(QWidget* area)
 
 void ZeltraForm::SetupButtons(QWidget* area)
 {
-    Beenden2 = Button(area, "Beenden2", QStringLiteral("Ausschalten"), {5040, 240, 1815, 375});
-    WalzenKode = Button(area, "WalzenKode", QStringLiteral("Neue Walzenstellung"), {5040, 720, 1815, 375});
-    GeneratorZlt = Button(area, "GeneratorZlt", QStringLiteral("Generator Walze"), {5040, 1200, 1815, 375});
-    Generator = Button(area, "Generator", QStringLiteral("Generator Zeit"), {5040, 1680, 1815, 375});
-    Start = Button(area, "Start", QStringLiteral("Verschlüsselung Starten"), {240, 3480, 2655, 375});
+    Beenden2 = Button(area, "Beenden2", QStringLiteral("Ausschalten"), {5040, 240, 1815, 375}, focusMark);
+    WalzenKode = Button(area, "WalzenKode", QStringLiteral("Neue Walzenstellung"), {5040, 720, 1815, 375}, focusMark);
+    GeneratorZlt = Button(area, "GeneratorZlt", QStringLiteral("Generator Walze"), {5040, 1200, 1815, 375}, focusMark);
+    Generator = Button(area, "Generator", QStringLiteral("Generator Zeit"), {5040, 1680, 1815, 375}, focusMark);
+    Start = Button(area, "Start", QStringLiteral("Verschlüsselung Starten"), {240, 3480, 2655, 375}, focusMark);
     Start->setFont(FormFont(DEFAULT_POINTS, true));
-    Loeschen = Button(area, "Loeschen", QStringLiteral("Zieldatei löschen"), {5400, 3480, 1455, 375});
+    Loeschen = Button(area, "Loeschen", QStringLiteral("Zieldatei löschen"), {5400, 3480, 1455, 375}, focusMark);
 }
 
 void ZeltraForm::SetupCheckBoxes(QWidget* area)
 {
-    Anzeigen = CheckBox(area, "Anzeigen", false, {5040, 2880, 255, 255});
-    Starten = CheckBox(area, "Starten", true, {5040, 3240, 255, 255});
-    DateiLoeschen = CheckBox(area, "DateiLoeschen", false, {5040, 3600, 255, 255});
+    Anzeigen = CheckBox(area, "Anzeigen", false, {5040, 2880, 255, 255}, focusMark);
+    Starten = CheckBox(area, "Starten", true, {5040, 3240, 255, 255}, focusMark);
+    DateiLoeschen = CheckBox(area, "DateiLoeschen", false, {5040, 3600, 255, 255}, focusMark);
 }
 
 // The four options lie on the window, not in the frame, and form its one
@@ -230,8 +235,19 @@ void ZeltraForm::SetupDepthOptions(QWidget* area)
     for (std::size_t i = 0; i < Option.size(); ++i) {
         Option[i] = Make<QRadioButton>(area, names[i], {lefts[i], 2760, 615, 495});
         Option[i]->setText(QString::fromLatin1(captions[i]));
+        QObject::connect(Option[i], &QRadioButton::toggled, Option[i], [this] { KeepTabStopOnSelectedDepth(); });
     }
     Option[2]->setChecked(true);
+}
+
+// The options are one stop of the tab order, the selected one: Tab lands on
+// it and leaves the group with the next press; the arrow keys move within
+// the group, and a click still gives any option the focus.
+void ZeltraForm::KeepTabStopOnSelectedDepth()
+{
+    for (QRadioButton* option : Option) {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void ZeltraForm::SetupRotorBoxes(QWidget* area)
@@ -261,9 +277,14 @@ void ZeltraForm::SetupLabels(QWidget* area, const QString& versionText)
     Label1 = Label(area, "Label1", QStringLiteral("Eingaben verbergen"), {3000, 2880, 1935, 255}, labelFont);
     Label1->setAutoFillBackground(true);
     Label9[1] = Label(area, "Label9(1)", QStringLiteral("Zieldatei auto löschen"), {3000, 3600, 2175, 255}, labelFont);
+    // A label names the control it is the buddy of, for assistive
+    // technology too.
     Label6->setBuddy(Nummer);
     Label8->setBuddy(Walze);
     Label10->setBuddy(Kennwort);
+    Label1->setBuddy(Anzeigen);
+    Label9[0]->setBuddy(Starten);
+    Label9[1]->setBuddy(DateiLoeschen);
 }
 
 // Screen readers name a control by its accessible name; the check boxes have
@@ -282,6 +303,21 @@ void ZeltraForm::SetupAccessibleNames()
         const QString number = QString::number(i + 1);
         Walzen[i]->setAccessibleName(QStringLiteral("Walze ") + number);
         WalzenNr[i]->setAccessibleName(QStringLiteral("Walzennummer ") + number);
+    }
+    // The options lie on the window, beside the frame rather than in it, so
+    // they say themselves which setting they belong to.
+    for (QRadioButton* option : Option) {
+        option->setAccessibleDescription(Schluesseltiefe->title());
+    }
+}
+
+// Only the source takes dropped files; the other boxes would insert the
+// file's address as text.
+void ZeltraForm::RefuseFileDrops(QMainWindow& window)
+{
+    auto* refusal = new FileDropRefusal(&window);
+    for (QLineEdit* box : {Nummer, Walze, Kennwort, static_cast<QLineEdit*>(ZielDatei)}) {
+        box->installEventFilter(refusal);
     }
 }
 

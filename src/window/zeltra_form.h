@@ -18,6 +18,7 @@ class QWidget;
 namespace zeltra {
 
 class FileField;
+class FocusMarkStyle;
 class PasswordCharacterStyle;
 
 // The controls of the main window with their design settings: names, texts,
@@ -74,6 +75,8 @@ public:
     // Password characters of the masked boxes.
     PasswordCharacterStyle* dashStyle = nullptr;
     PasswordCharacterStyle* starStyle = nullptr;
+    // The focus mark of the buttons and check boxes.
+    FocusMarkStyle* focusMark = nullptr;
 
 private:
     void SetupWindow(QMainWindow& window);
@@ -86,6 +89,8 @@ private:
     void SetupLabels(QWidget* area, const QString& versionText);
     void SetupAccessibleNames();
     void SetupTabOrder();
+    void KeepTabStopOnSelectedDepth();
+    void RefuseFileDrops(QMainWindow& window);
     void Stack();
 };
 

@@ -1,12 +1,14 @@
 // The Qt forms of the platform seams, run for real on the offscreen
 // platform: Qt's file dialog as the request describes it, Qt's message box,
-// and the desktop's open request. Modal windows are answered by a driver
+// and the desktop's open request (a stand-in opener first on PATH). Modal windows are answered by a driver
 // that presses their real buttons.
 
-#include <QDesktopServices>
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -15,11 +17,13 @@
 
 #include "dialog_actions.h"
 #include "file_dialog.h"
+#include "file_transform.h"
 #include "modal_driver.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
 #include "shell_open.h"
+#include "window_fixture.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -108,23 +112,29 @@ private slots:
     void messageBox();
     void question_data();
     void question();
+    void shellOpensThroughTheDesktop_data();
     void shellOpensThroughTheDesktop();
+    void shellDoesNotWaitForTheOpener();
+    void windowSaysWhenTheDesktopCannotOpen_data();
+    void windowSaysWhenTheDesktopCannotOpen();
     void shellOpensRelativeNamesFromTheCurrentFolder();
     void shellOpenVerbs_data();
     void shellOpenVerbs();
-
-public slots:
-    void recordOpenedUrl(const QUrl& url) { openedUrls_ << url; }
+    void cleanup();
 
 private:
+    void InstallOpener(const QString& exit);
+    static void InstallPath(const QString& path);
+    QStringList OpenerRequests() const;
+    QString Address(const QString& name) const;
+
     std::unique_ptr<QTemporaryDir> folder_;
     QString Path(const QString& name) const { return folder_->filePath(name); }
-    QList<QUrl> openedUrls_;
+    const QString savedPath_ = qEnvironmentVariable("PATH");
 };
 
 void TestQtPlatform::init()
 {
-    openedUrls_.clear();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     for (const char* name : {"brief.txt", "daten.zlt", "anders.zlt", "liesmich"}) {
@@ -423,8 +433,8 @@ void TestQtPlatform::question_data()
     QTest::newRow("Escape, escape No") << yesNo << Answer::No << Answer::No << int(Qt::Key_Escape) << Answer::No << 2;
     QTest::newRow("Return, default Yes") << all << Answer::Yes << Answer::Cancel << int(Qt::Key_Return) << Answer::Yes
                                          << 3;
-    QTest::newRow("Escape, escape Cancel") << all << Answer::Yes << Answer::Cancel << int(Qt::Key_Escape)
-                                           << Answer::Cancel << 3;
+    QTest::newRow("Escape, escape Cancel")
+        << all << Answer::Yes << Answer::Cancel << int(Qt::Key_Escape) << Answer::Cancel << 3;
 }
 
 void TestQtPlatform::question()
@@ -456,13 +466,148 @@ void TestQtPlatform::question()
     QCOMPARE(shownButtons, buttonCount);
 }
 
+// A stand-in for the desktop's opener, first on PATH: it writes down what it
+// is asked, then ends with the given status (or, with "wait", keeps
+// running for half a minute).
+void TestQtPlatform::InstallOpener(const QString& exit)
+{
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("bin")));
+    QFile script(Path("bin/xdg-open"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    const QString ending =
+        exit == QLatin1String("wait") ? QStringLiteral("exec sleep 30") : QStringLiteral("exit ") + exit;
+    script.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n%2\n").arg(Path("geoeffnet.log"), ending).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    InstallPath(Path("bin") + u':' + savedPath_);
+}
+
+// PATH for this test only; cleanup() puts the program's back.
+void TestQtPlatform::InstallPath(const QString& path)
+{
+    qputenv("PATH", path.toLocal8Bit());
+}
+
+QStringList TestQtPlatform::OpenerRequests() const
+{
+    QFile log(Path("geoeffnet.log"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString TestQtPlatform::Address(const QString& name) const
+{
+    return QString::fromUtf8(QUrl::fromLocalFile(Path(name)).toEncoded());
+}
+
+void TestQtPlatform::cleanup()
+{
+    InstallPath(savedPath_);
+}
+
+// The desktop's opener gets the file as a file address; its exit status
+// tells whether the file could be opened. An opener that cannot be started
+// counts as a failure too.
+void TestQtPlatform::shellOpensThroughTheDesktop_data()
+{
+    QTest::addColumn<QString>("exit"); // "none": no opener on PATH
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("opened") << "0" << false;
+    QTest::newRow("no program for the file") << "3" << true;
+    QTest::newRow("the program failed") << "4" << true;
+    QTest::newRow("no opener") << "none" << true;
+}
+
 void TestQtPlatform::shellOpensThroughTheDesktop()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
-    const bool accepted = QtShell().Open(Path("brief.txt"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QVERIFY(accepted);
-    QCOMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(Path("brief.txt"))});
+    QFETCH(QString, exit);
+    QFETCH(bool, failed);
+    if (exit == QLatin1String("none")) {
+        QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("leer")));
+        InstallPath(Path("leer"));
+    } else {
+        InstallOpener(exit);
+    }
+    const QString name = QStringLiteral("Brief mit Leerzeichen & Ümlaut.txt");
+    QFile(Path("brief.txt")).copy(Path(name));
+    int failures = 0;
+    QtShell shell;
+
+    shell.Open(Path(name), [&failures] { ++failures; });
+
+    if (failed) {
+        QTRY_COMPARE(failures, 1);
+    } else {
+        QTRY_COMPARE(OpenerRequests().size(), 1);
+        // The opener has ended once it has written.
+        QTest::qWait(300);
+        QCOMPARE(failures, 0);
+    }
+    QCOMPARE(OpenerRequests(), exit == QLatin1String("none") ? QStringList{} : QStringList{Address(name)});
+    QVERIFY(QFile::exists(Path(name)));
+}
+
+// The window is never held up by the opener: Open returns at once, and an
+// opener still running when the program ends is stopped without a report.
+void TestQtPlatform::shellDoesNotWaitForTheOpener()
+{
+    InstallOpener(QStringLiteral("wait"));
+    int failures = 0;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QtShell shell;
+        shell.Open(Path("brief.txt"), [&failures] { ++failures; });
+        QTRY_COMPARE(OpenerRequests().size(), 1);
+    }
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QTest::qWait(100);
+    QCOMPARE(failures, 0);
+}
+
+// The window on the real shell: after a decryption the opener's failure
+// comes back as a message naming the file, while its success says nothing;
+// the decrypted file stays either way.
+void TestQtPlatform::windowSaysWhenTheDesktopCannotOpen_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("opened") << "0" << false;
+    QTest::newRow("no program for the file") << "3" << true;
+}
+
+void TestQtPlatform::windowSaysWhenTheDesktopCannotOpen()
+{
+    QFETCH(QString, exit);
+    QFETCH(bool, said);
+    InstallOpener(exit);
+    QVERIFY(TransformFile(Path("brief.txt").toStdString(), Path("brief.zlt").toStdString(), WindowFixture::DefaultKey())
+                .ok());
+    QVERIFY(QFile::remove(Path("brief.txt")));
+    StandIns standIns;
+    QtShell shell;
+    Zeltra window(Platform{standIns.messages, standIns.fileDialogs, shell, standIns.clock}, {Path("brief.zlt")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto* start = window.findChild<QAbstractButton*>(QStringLiteral("Start"));
+    QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, start->rect().center());
+
+    QTRY_COMPARE(OpenerRequests(), QStringList{Address("brief.txt")});
+    if (said) {
+        QTRY_COMPARE(standIns.messages.shown.size(), 1);
+        QVERIFY2(standIns.messages.shown.front().text.contains(Path("brief.txt")),
+                 qPrintable(standIns.messages.shown.front().text));
+        QCOMPARE(standIns.messages.shown.front().title, QStringLiteral("Zeltra"));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(standIns.messages.shown.isEmpty());
+    }
+    QVERIFY(QFile::exists(Path("brief.txt")));
 }
 
 // A source named relative to the current folder (as a file manager or a
@@ -470,19 +615,20 @@ void TestQtPlatform::shellOpensThroughTheDesktop()
 // whole path.
 void TestQtPlatform::shellOpensRelativeNamesFromTheCurrentFolder()
 {
+    InstallOpener(QStringLiteral("0"));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QFileInfo(Path("brief.txt")).absolutePath()));
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
-    const bool accepted = ShellOpen(QStringLiteral("brief.txt"), SW_SHOWNORMAL, QStringLiteral("open"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QProcess opener;
+    const bool accepted = ShellOpen(QStringLiteral("brief.txt"), SW_SHOWNORMAL, QStringLiteral("open"), opener);
     QDir::setCurrent(previous);
     QVERIFY(accepted);
-    QCOMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(Path("brief.txt"))});
-    QVERIFY(openedUrls_.front().toLocalFile().startsWith(QLatin1Char('/')));
+    QVERIFY(opener.waitForFinished(10000));
+    QCOMPARE(OpenerRequests(), QStringList{Address("brief.txt")});
+    QVERIFY(OpenerRequests().front().startsWith(QLatin1String("file:///")));
 }
 
 // The desktop knows how to open a file, and nothing else; a refused request
-// reaches no handler.
+// starts no opener.
 void TestQtPlatform::shellOpenVerbs_data()
 {
     QTest::addColumn<QString>("file");
@@ -502,14 +648,17 @@ void TestQtPlatform::shellOpenVerbs()
     QFETCH(QString, file);
     QFETCH(QString, verb);
     QFETCH(bool, accepted);
+    InstallOpener(QStringLiteral("0"));
 
     const QString path = file.isEmpty() ? QString() : Path(file);
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
-    const bool result = ShellOpen(path, SW_SHOWNORMAL, verb);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QProcess opener;
+    const bool result = ShellOpen(path, SW_SHOWNORMAL, verb, opener);
     QCOMPARE(result, accepted);
-    const QList<QUrl> expected = accepted ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{};
-    QCOMPARE(openedUrls_, expected);
+    if (accepted) {
+        QVERIFY(opener.waitForFinished(10000));
+    }
+    QCOMPARE(opener.state(), QProcess::NotRunning);
+    QCOMPARE(OpenerRequests(), accepted ? QStringList{Address(file)} : QStringList{});
 }
 
 QTEST_MAIN(TestQtPlatform)

@@ -61,6 +61,8 @@ private slots:
     void drops_data();
     void drops();
     void dropTakesThePathNeverTheFile();
+    void otherFieldsRefuseDroppedFiles_data();
+    void otherFieldsRefuseDroppedFiles();
 
 private:
     std::unique_ptr<WindowFixture> f_;
@@ -434,6 +436,50 @@ void TestSourceSelection::dropTakesThePathNeverTheFile()
         }
         QCOMPARE(field->text(), taken ? f_->Path("notiz.txt") : QString());
     }
+    QCOMPARE(f_->Read("notiz.txt"), std::string("Eine Notiz."));
+}
+
+// Only the source takes dropped files. The other text boxes refuse them
+// while they are dragged over and insert nothing, also when the data comes
+// with the file's address as text, as a file manager sends it; dropped
+// plain text is still typed into an entry field.
+void TestSourceSelection::otherFieldsRefuseDroppedFiles_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("files");
+    for (const char* field : {"ZielDatei", "Walze", "Nummer", "Kennwort"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, files").arg(field))) << field << true;
+    }
+    QTest::newRow("Kennwort, plain text") << "Kennwort" << false;
+}
+
+void TestSourceSelection::otherFieldsRefuseDroppedFiles()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, files);
+    f_->Write("notiz.txt", "Eine Notiz.");
+    QLineEdit* box = f_->Field(field.toLatin1().constData());
+    box->clear();
+    const QString address = QUrl::fromLocalFile(f_->Path("notiz.txt")).toString();
+    QMimeData data;
+    if (files) {
+        data.setUrls({QUrl::fromLocalFile(f_->Path("notiz.txt"))});
+    }
+    data.setText(files ? address : QStringLiteral("Klartext"));
+    const QPoint point = box->rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QDropEvent drop(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+
+    QCOMPARE(enter.isAccepted(), !files);
+    QCOMPARE(drop.isAccepted(), !files);
+    QCOMPARE(box->text(), files ? QString() : QStringLiteral("Klartext"));
+    QVERIFY(f_->Text("QuellDatei").isEmpty());
     QCOMPARE(f_->Read("notiz.txt"), std::string("Eine Notiz."));
 }
 

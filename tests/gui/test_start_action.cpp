@@ -1,10 +1,13 @@
 // The start action end to end through the window: encryption and decryption
 // from each road a source comes by, the messages for empty fields and their
 // order, the wrong key, every refusal of the file transform as a message
-// with nothing lost, the caption during the run, and opening the result.
+// with nothing lost, the caption during the run, and opening the result,
+// also when the desktop cannot open it.
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -82,9 +85,13 @@ private slots:
     void refusals();
     void openingAfterwards_data();
     void openingAfterwards();
-    void refusedOpeningShowsNothing();
+    void failedOpeningIsSaid_data();
+    void failedOpeningIsSaid();
+    void failedOpeningAfterTheWindowIsGone();
     void runningCaptionIsShown();
-    void longestKeyTextTheFieldHolds();
+    void longestKeyText();
+    void tooLongKeyTextIsRefused_data();
+    void tooLongKeyTextIsRefused();
     void keyTextOutsideTheCodePage_data();
     void keyTextOutsideTheCodePage();
 };
@@ -399,20 +406,54 @@ void TestStartAction::openingAfterwards()
     QCOMPARE(f.standIns.shell.opened, opened ? QStringList{target} : QStringList{});
 }
 
-// A file with no program for it: the desktop refuses, and nothing else
-// happens.
-void TestStartAction::refusedOpeningShowsNothing()
+// A file the desktop cannot open (no program for it, or its opener failed):
+// a message names it, at once or whenever the desktop reports it, and the
+// decrypted file stays.
+void TestStartAction::failedOpeningIsSaid_data()
 {
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("reported at once") << true;
+    QTest::newRow("reported later") << false;
+}
+
+void TestStartAction::failedOpeningIsSaid()
+{
+    QFETCH(bool, atOnce);
     WindowFixture f;
-    f.standIns.shell.answer = false;
+    f.standIns.shell.failAtOnce = atOnce;
     f.WriteEncrypted("brief.zlt", "Geheim.", "brief.xyz");
     f.Choose(Road::Dialog, f.Path("brief.zlt"));
 
     f.Click("Start");
-
     QCOMPARE(f.standIns.shell.opened, QStringList{f.Path("brief.xyz")});
-    QVERIFY(f.standIns.messages.shown.isEmpty());
+    if (!atOnce) {
+        QVERIFY(f.standIns.messages.shown.isEmpty());
+        f.standIns.shell.Fail(0);
+    }
+
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const auto& shown = f.standIns.messages.shown.front();
+    QCOMPARE(shown.text, QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein "
+                                        "Programm zugeordnet, oder das Programm konnte nicht gestartet werden.")
+                             .arg(f.Path("brief.xyz")));
+    QCOMPARE(shown.title, QStringLiteral("Zeltra"));
     QCOMPARE(f.Read("brief.xyz"), std::string("Geheim."));
+    QCOMPARE(f.StartCaption(), DECRYPT);
+}
+
+// The desktop may answer after the window has gone; nobody is told then.
+void TestStartAction::failedOpeningAfterTheWindowIsGone()
+{
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", "Geheim.");
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    f.Click("Start");
+    QCOMPARE(f.standIns.shell.opened.size(), 1);
+
+    f.Open(); // a fresh window replaces the one that asked
+    f.standIns.shell.Fail(0);
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
 }
 
 // Nothing else is handled while a file is transformed, so the caption must
@@ -445,14 +486,14 @@ void TestStartAction::runningCaptionIsShown()
 }
 
 // The format defines the check value for key texts of up to 32767
-// characters; the key text field holds no more, so the longest key text it
-// takes encrypts and decrypts.
-void TestStartAction::longestKeyTextTheFieldHolds()
+// characters. The key text field keeps whatever is typed or pasted, so the
+// longest key text encrypts and decrypts, and a longer one reaches Start
+// whole and is refused there, with nothing written.
+void TestStartAction::longestKeyText()
 {
     WindowFixture f;
     f.Write("brief.txt", "Ein Brief.");
-    f.Field("Kennwort")->setText(QString(40000, u'ä'));
-    QCOMPARE(f.Text("Kennwort").size(), 32767);
+    f.Field("Kennwort")->setText(QString(32767, u'ä'));
     f.Choose(Road::Dialog, f.Path("brief.txt"));
     f.Click("Start");
     std::filesystem::remove(f.Native("brief.txt"));
@@ -461,6 +502,39 @@ void TestStartAction::longestKeyTextTheFieldHolds()
 
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Read("brief.txt"), std::string("Ein Brief."));
+}
+
+void TestStartAction::tooLongKeyTextIsRefused_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("pasted") << true;
+    QTest::newRow("set") << false;
+}
+
+void TestStartAction::tooLongKeyTextIsRefused()
+{
+    QFETCH(bool, pasted);
+    WindowFixture f;
+    f.Write("brief.txt", "Ein Brief.");
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    const QString keyText = QString(40000, u'K');
+    QLineEdit* field = f.Field("Kennwort");
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(keyText);
+        field->selectAll();
+        field->paste();
+    } else {
+        field->setText(keyText);
+    }
+    QCOMPARE(f.Text("Kennwort"), keyText);
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    QCOMPARE(f.standIns.messages.shown.front().text,
+             QStringLiteral("Der Schlüssel ist zu lang: er darf höchstens 32767 Zeichen haben."));
+    QCOMPARE(f.Listing(), std::string("brief.txt"));
+    QCOMPARE(f.StartCaption(), ENCRYPT);
 }
 
 // A typed key text with a character the code page lacks would silently turn

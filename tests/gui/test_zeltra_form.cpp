@@ -1,6 +1,9 @@
 // The main window's controls as designed: names, kinds, texts, positions,
-// settings, fonts, colours, tab order, accessible names, menu and icon.
+// settings, fonts, colours, tab order, accessible names, menu and icon; the
+// keyboard (Enter on buttons, the depth options as one tab stop, a visible
+// focus mark) and what assistive technology is told.
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -13,6 +16,8 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QtTest>
+
+#include <limits>
 
 #include "stand_ins.h"
 #include "zeltra.h"
@@ -74,8 +79,22 @@ private slots:
     void icon();
     void controlsLieAboveLabelsAndFrame_data();
     void controlsLieAboveLabelsAndFrame();
+    void captionsFitTheirLabels_data();
+    void captionsFitTheirLabels();
+    void enterPressesAFocusedButton_data();
+    void enterPressesAFocusedButton();
+    void tabLandsOnTheSelectedDepth();
+    void focusMarkStandsOut_data();
+    void focusMarkStandsOut();
+    void depthOptionsBelongToTheirFrame();
+    void checkBoxesAreNamedByTheirLabels_data();
+    void checkBoxesAreNamedByTheirLabels();
+    void lockedBoxesAreReadOnly_data();
+    void lockedBoxesAreReadOnly();
 
 private:
+    void ShowActive();
+
     template <typename T = QWidget> T* Control(const char* name) const
     {
         return window_->findChild<T*>(QString::fromLatin1(name));
@@ -179,7 +198,8 @@ void TestZeltraForm::textBoxSettings_data()
     QTest::addColumn<bool>("locked");
     QTest::newRow("Nummer") << "Nummer" << 6 << false;
     QTest::newRow("Walze") << "Walze" << 6 << false;
-    QTest::newRow("Kennwort") << "Kennwort" << 32767 << false;
+    // The key text field cuts nothing; Start refuses what is too long.
+    QTest::newRow("Kennwort") << "Kennwort" << std::numeric_limits<int>::max() << false;
     QTest::newRow("QuellDatei") << "QuellDatei" << 32767 << false;
     QTest::newRow("ZielDatei") << "ZielDatei" << 32767 << false;
     for (int i = 1; i <= 6; ++i) {
@@ -277,8 +297,10 @@ void TestZeltraForm::fonts()
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
-    // "MS Sans Serif", or the face nearest to it that is at hand.
-    const QStringList faces = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial"};
+    // "MS Sans Serif" is asked for by name, then the faces of its metrics;
+    // one of them is at hand wherever the program is installed.
+    QCOMPARE(font.families().mid(0, 3), QStringList({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans"}));
+    const QStringList faces = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial"};
     const QFontInfo resolved(font);
     QVERIFY2(faces.contains(resolved.family()), qPrintable(resolved.family()));
     QCOMPARE(resolved.bold(), bold);
@@ -410,6 +432,225 @@ void TestZeltraForm::controlsLieAboveLabelsAndFrame()
     QVERIFY(control != nullptr);
     for (const QPoint& corner : {control->geometry().topLeft(), control->geometry().center()}) {
         QCOMPARE(window_->centralWidget()->childAt(corner), control);
+    }
+}
+
+void TestZeltraForm::ShowActive()
+{
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+// In the face the window is laid out for, no caption is cut off.
+void TestZeltraForm::captionsFitTheirLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Label4", "Label8", "Label6", "Label9(0)", "Label10", "Label1", "Label9(1)"}) {
+        QTest::newRow(name) << name;
+    }
+}
+
+void TestZeltraForm::captionsFitTheirLabels()
+{
+    QFETCH(QString, name);
+    const auto* label = window_->findChild<QLabel*>(name);
+    QVERIFY(label != nullptr);
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    QVERIFY2(
+        needed <= label->width(),
+        qPrintable(
+            QStringLiteral("%1 > %2 in %3").arg(needed).arg(label->width()).arg(QFontInfo(label->font()).family())));
+}
+
+// Return and Enter press a focused button as Space does.
+void TestZeltraForm::enterPressesAFocusedButton_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    for (const char* name : {"WalzenKode", "GeneratorZlt", "Generator", "Start", "Loeschen"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Return").arg(name))) << name << int(Qt::Key_Return);
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(name))) << name << int(Qt::Key_Enter);
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(name))) << name << int(Qt::Key_Space);
+    }
+}
+
+void TestZeltraForm::enterPressesAFocusedButton()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    ShowActive();
+    auto* button = window_->findChild<QPushButton*>(name);
+    QVERIFY(button != nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    QTest::keyClick(button, static_cast<Qt::Key>(key));
+
+    QCOMPARE(clicked.size(), 1);
+}
+
+// The depth options are one stop of the tab order: Tab (and Shift+Tab)
+// lands on the selected one and leaves the group with the next press; the
+// arrow keys move within the group.
+void TestZeltraForm::tabLandsOnTheSelectedDepth()
+{
+    ShowActive();
+    const auto focusAfter = [this](const char* from, bool backwards) {
+        Control(from)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+    };
+    QCOMPARE(focusAfter("Starten", false), QStringLiteral("Option3"));
+    QCOMPARE(focusAfter("Option3", false), QStringLiteral("Start"));
+    QCOMPARE(focusAfter("Start", true), QStringLiteral("Option3"));
+    QCOMPARE(focusAfter("Option3", true), QStringLiteral("Starten"));
+
+    QCOMPARE(focusAfter("Starten", false), QStringLiteral("Option3"));
+    QTest::keyClick(Control("Option3"), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), Control("Option2"));
+    QVERIFY(Control<QRadioButton>("Option2")->isChecked());
+    QCOMPARE(focusAfter("Starten", false), QStringLiteral("Option2"));
+
+    Control<QRadioButton>("Option4")->click();
+    QCOMPARE(focusAfter("Starten", false), QStringLiteral("Option4"));
+    QCOMPARE(focusAfter("Start", true), QStringLiteral("Option4"));
+}
+
+// The focused button or check box carries a yellow ring that stands out on
+// the dark red; without the focus it looks as before.
+void TestZeltraForm::focusMarkStandsOut_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Anzeigen", "Starten", "DateiLoeschen", "Beenden2", "Start", "Loeschen"}) {
+        QTest::newRow(name) << name;
+    }
+}
+
+void TestZeltraForm::focusMarkStandsOut()
+{
+    QFETCH(QString, name);
+    ShowActive();
+    QWidget* control = window_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    const auto yellowPixels = [control] {
+        const QImage image = control->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixelColor(x, y) == YELLOW ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    Control("Nummer")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(yellowPixels(), 0);
+
+    control->setFocus(Qt::TabFocusReason);
+    QVERIFY(control->hasFocus());
+
+    // All around the edge.
+    QCOMPARE(yellowPixels(), 2 * (control->width() + control->height()) - 4);
+}
+
+void TestZeltraForm::depthOptionsBelongToTheirFrame()
+{
+    for (const char* name : {"Option1", "Option2", "Option3", "Option4"}) {
+        QAccessibleInterface* option = QAccessible::queryAccessibleInterface(Control(name));
+        QVERIFY(option != nullptr);
+        QCOMPARE(option->role(), QAccessible::RadioButton);
+        QCOMPARE(option->text(QAccessible::Name), Control<QRadioButton>(name)->text());
+        QCOMPARE(option->text(QAccessible::Description), QStringLiteral("Schlüsseltiefe"));
+    }
+}
+
+// Assistive technology finds the label that names a check box, as it finds
+// the labels of the entry fields.
+void TestZeltraForm::checkBoxesAreNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Anzeigen") << "Anzeigen"
+                              << "Label1";
+    QTest::newRow("Starten") << "Starten"
+                             << "Label9(0)";
+    QTest::newRow("DateiLoeschen") << "DateiLoeschen"
+                                   << "Label9(1)";
+    QTest::newRow("Nummer") << "Nummer"
+                            << "Label6";
+    QTest::newRow("Walze") << "Walze"
+                           << "Label8";
+    QTest::newRow("Kennwort") << "Kennwort"
+                              << "Label10";
+}
+
+void TestZeltraForm::checkBoxesAreNamedByTheirLabels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QWidget* control = window_->findChild<QWidget*>(name);
+    auto* labelWidget = window_->findChild<QLabel*>(label);
+    QVERIFY(control != nullptr && labelWidget != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible != nullptr);
+
+    const auto relations = accessible->relations(QAccessible::Label);
+    QCOMPARE(relations.size(), 1);
+    QCOMPARE(relations.front().first->object(), labelWidget);
+    QCOMPARE(accessible->text(QAccessible::Name), labelWidget->text());
+}
+
+// The rotor boxes are read-only text to assistive technology, never
+// editable, and while masked they give away only their mask; the entry
+// fields are editable.
+void TestZeltraForm::lockedBoxesAreReadOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("locked");
+    for (int i = 1; i <= 6; ++i) {
+        QTest::newRow(qPrintable(QStringLiteral("Walze%1").arg(i)))
+            << QStringLiteral("Walze%1").arg(i) << QStringLiteral("RAVOLK").mid(i - 1, 1) << true;
+        QTest::newRow(qPrintable(QStringLiteral("WalzeNr%1").arg(i)))
+            << QStringLiteral("WalzeNr%1").arg(i) << QStringLiteral("0") << true;
+    }
+    QTest::newRow("Nummer") << "Nummer"
+                            << "000000" << false;
+    QTest::newRow("Walze") << "Walze"
+                           << "RAVOLK" << false;
+}
+
+void TestZeltraForm::lockedBoxesAreReadOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, locked);
+    ShowActive();
+    QWidget* box = window_->findChild<QLineEdit*>(name);
+    QVERIFY(box != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(accessible != nullptr);
+
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(bool(accessible->state().readOnly), locked);
+    QCOMPARE(bool(accessible->state().editable), !locked);
+    QVERIFY(!accessible->state().passwordEdit);
+    QCOMPARE(accessible->text(QAccessible::Value), text);
+    QAccessibleTextInterface* textInterface = accessible->textInterface();
+    QVERIFY(textInterface != nullptr);
+    QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+    if (locked) {
+        QVERIFY(accessible->editableTextInterface() == nullptr);
+    }
+
+    Control<QCheckBox>("Anzeigen")->click();
+    QVERIFY(accessible->state().passwordEdit);
+    QVERIFY(!textInterface->text(0, textInterface->characterCount()).contains(text));
+    QVERIFY(!accessible->text(QAccessible::Value).contains(text));
+    if (locked) {
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("-"));
+        QCOMPARE(textInterface->text(0, textInterface->characterCount()), QStringLiteral("-"));
     }
 }
 

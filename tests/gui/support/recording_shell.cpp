@@ -2,10 +2,20 @@
 
 namespace zeltra::test {
 
-bool RecordingShell::Open(const QString& file)
+void RecordingShell::Open(const QString& file, Failed failed)
 {
     opened << file;
-    return answer;
+    failures_ << failed;
+    if (failAtOnce && failed) {
+        failed();
+    }
+}
+
+void RecordingShell::Fail(qsizetype i) const
+{
+    if (failures_.at(i)) {
+        failures_.at(i)();
+    }
 }
 
 } // namespace zeltra::test
