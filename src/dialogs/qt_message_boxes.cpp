@@ -22,6 +22,8 @@ void QtMessageBoxes::Show(const QString& text, MessageStyle style, const QString
 {
     const QMessageBox::Icon icon = style == MessageStyle::OkCritical ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    // Messages name files; a name that looks like markup is shown as it is.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -34,6 +36,7 @@ Answer QtMessageBoxes::Ask(const QString& text, QuestionButtons buttons, Answer 
         shown |= QMessageBox::Cancel;
     }
     QMessageBox box(QMessageBox::Question, title, text, shown, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(ButtonOf(defaultAnswer));
     box.setEscapeButton(ButtonOf(escapeAnswer));

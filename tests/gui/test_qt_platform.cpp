@@ -398,6 +398,7 @@ void TestQtPlatform::messageBox()
     QMessageBox::Icon shownIcon = QMessageBox::Information;
     QList<QAbstractButton*> buttons;
     bool modal = false;
+    Qt::TextFormat format = Qt::AutoText;
     ModalDriver driver;
     driver.Then<QMessageBox>([&](QMessageBox* box) {
         text = box->text();
@@ -405,6 +406,7 @@ void TestQtPlatform::messageBox()
         shownIcon = box->icon();
         buttons = box->buttons();
         modal = box->isModal();
+        format = box->textFormat();
         return Press(box, QMessageBox::Ok);
     });
     QtMessageBoxes().Show(QStringLiteral("Walzenstellung oder Schlüssel sind falsch"), style, QStringLiteral("Zeltra"));
@@ -414,6 +416,8 @@ void TestQtPlatform::messageBox()
     QCOMPARE(shownIcon, icon);
     QCOMPARE(buttons.size(), 1);
     QVERIFY(modal);
+    // Messages name files, and a file name may look like markup.
+    QCOMPARE(format, Qt::PlainText);
 }
 
 // What a key answers depends on the default and escape buttons the caller
@@ -449,11 +453,13 @@ void TestQtPlatform::question()
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int shownButtons = 0;
+    Qt::TextFormat format = Qt::AutoText;
     ModalDriver driver;
     driver.Then<QMessageBox>([&](QMessageBox* box) {
         title = box->windowTitle();
         icon = box->icon();
         shownButtons = static_cast<int>(box->buttons().size());
+        format = box->textFormat();
         QTest::keyClick(box, static_cast<Qt::Key>(key));
         return true;
     });
@@ -464,6 +470,7 @@ void TestQtPlatform::question()
     QCOMPARE(title, QStringLiteral("Zeltra"));
     QCOMPARE(icon, QMessageBox::Question);
     QCOMPARE(shownButtons, buttonCount);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 // A stand-in for the desktop's opener, first on PATH: it writes down what it
