@@ -3,14 +3,15 @@
 # file as its source: ./run.sh [DATEI]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+build="$here/build-run"
 
 bash "$here/scripts/install-deps.sh"
-# An optimised build with debug information and the hardening flags that
-# the Debian package gets (dpkg-buildflags).
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_HARDENING=ON >/dev/null
-cmake --build "$here/build" -j "$(nproc)"
+# The two programs only, optimised, with debug information and the hardening
+# flags that the Debian package gets (dpkg-buildflags). A folder of its own:
+# the test command's build in build/ has the tests, benchmarks and warnings
+# as errors.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_HARDENING=ON \
+  -DZELTRA_BUILD_TESTS=OFF -DZELTRA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zeltra zeltra-cli
 
-if [ -x "$here/build/zeltra" ]; then
-  exec "$here/build/zeltra" "$@"
-fi
-exec "$here/build/zeltra-cli" --help
+exec "$build/zeltra" "$@"

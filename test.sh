@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zeltra and runs every test:
-# a normal build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of the libFuzzer targets
-# (tests/fuzz, built with clang).
+# Installs what is missing, builds Zeltra and runs every test: first the
+# formatting of the sources (clang-format), then a normal build, then the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short run of the libFuzzer targets (tests/fuzz, built with clang). In all
+# three builds compiler warnings are errors (ZELTRA_WERROR).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,16 +15,21 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/zeltra-runtime.XXXXX
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
+echo "== Formatierung der Quellen =="
+bash scripts/format.sh --check
+
 echo "== Build und Tests =="
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# With Debian's hardening flags, as ./run.sh builds the programs.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_WERROR=ON -DZELTRA_HARDENING=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Build und Tests mit AddressSanitizer und UndefinedBehaviorSanitizer =="
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTRA_SANITIZE=ON -DZELTRA_BUILD_BENCH=OFF
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTRA_SANITIZE=ON -DZELTRA_BUILD_BENCH=OFF \
+  -DZELTRA_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 # The slow round trip beyond 4 GiB runs once, in the normal build.
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE slow
 
 echo "== Fuzzing mit libFuzzer (kurzer Lauf) =="
-bash tests/fuzz/run.sh short
+ZELTRA_WERROR=ON bash tests/fuzz/run.sh short

@@ -1,11 +1,55 @@
-# Warnings on for every target of the project, and arithmetic that stays bit
-# exact: the key texts and keystreams depend on one rounding per operation.
-add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
+# Compiler settings, as targets that every target of the project links:
+#
+#   zeltra_exact_math  arithmetic that stays bit exact: the key texts and
+#                      keystreams depend on one rounding per operation.
+#   zeltra_warnings    -Wall -Wextra -Wpedantic, errors with ZELTRA_WERROR.
+#
+# A target of the project links both, e.g.
+#   target_link_libraries(NAME PRIVATE zeltra_warnings zeltra_exact_math)
+# The configuration fails where one is left out (zeltra_check_targets).
+#
+# The sanitizers and Debian's hardening flags stay global: they change how
+# every object file and the link are made, so they must reach all of them.
+#
+# tests/fuzz includes this file too, for its own build of the core.
 
+option(ZELTRA_WERROR "Treat compiler warnings as errors (the test command's builds)" OFF)
+
+add_library(zeltra_exact_math INTERFACE)
+target_compile_options(zeltra_exact_math INTERFACE -ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
   # x87 keeps wider intermediates; SSE2 rounds every operation to double.
-  add_compile_options(-msse2 -mfpmath=sse)
+  target_compile_options(zeltra_exact_math INTERFACE -msse2 -mfpmath=sse)
 endif()
+
+add_library(zeltra_warnings INTERFACE)
+target_compile_options(zeltra_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(ZELTRA_WERROR)
+  target_compile_options(zeltra_warnings INTERFACE -Werror)
+endif()
+
+# Fails the configuration when a target of the project, in DIRECTORY or
+# below, does not link zeltra_warnings and zeltra_exact_math.
+function(zeltra_check_targets directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(required zeltra_warnings zeltra_exact_math)
+      if(NOT required IN_LIST links)
+        message(FATAL_ERROR "${target} (${directory}) does not link ${required}: "
+          "target_link_libraries(${target} PRIVATE ${required})")
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    zeltra_check_targets(${subdirectory})
+  endforeach()
+endfunction()
 
 if(ZELTRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -7,7 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  # clang and its libFuzzer and sanitizer runtimes: the fuzz targets.
+  clang libclang-rt-dev
+  # The test command checks the formatting of the sources.
+  clang-format
   fonts-dejavu-core
   # The window's face where MS Sans Serif is missing (Arial's metrics).
   fonts-liberation2

@@ -98,7 +98,7 @@ PathStatus StatusOf(const struct stat& st)
 void GiveOwner(int fd, const FileAttributes& attributes)
 {
     if (::fchown(fd, attributes.owner, attributes.group) != 0) {
-        (void)::fchown(fd, static_cast<uid_t>(-1), attributes.group);
+        [[maybe_unused]] const int group_only = ::fchown(fd, static_cast<uid_t>(-1), attributes.group);
     }
 }
 

@@ -5,6 +5,7 @@
 #   tests/fuzz/run.sh long [SECONDS]  every target for SECONDS (default 600),
 #                                     all at once, logs in build-fuzz/logs/
 # New inputs are kept in build-fuzz/corpus/, findings in build-fuzz/findings/.
+# With ZELTRA_WERROR=ON in the environment compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -54,7 +55,8 @@ esac
 seconds="${2:-600}"
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
 
-cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  -DZELTRA_WERROR="${ZELTRA_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 status=0
