@@ -1,7 +1,6 @@
 // zeltra-cli run end to end: the real program with real files in temporary
 // folders, as a user runs it.
 #include <fcntl.h>
-#include <poll.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
@@ -30,6 +29,7 @@
 #include "check_value.h"
 #include "codepage.h"
 #include "generators.h"
+#include "key_entry.h"
 #include "keystream.h"
 #include "known_answers.h"
 #include "temp_dir.h"
@@ -368,13 +368,11 @@ RunOptions InFolder(const TempDir& dir)
 zeltra::KeySetting KeyFor(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits,
                           const std::string& keyText)
 {
-    zeltra::KeySetting key;
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = std::string(1, static_cast<char>(letters[i]));
-        key.walzeNr[i] = std::to_string(digits[i]);
+    std::string digitText;
+    for (const int digit : digits) {
+        digitText += std::to_string(digit);
     }
-    key.kennwort = keyText;
-    return key;
+    return zeltra::KeySettingFromRotorTexts(std::string(letters.begin(), letters.end()), digitText, keyText);
 }
 
 const std::array<unsigned char, 6> RAVOLK{'R', 'A', 'V', 'O', 'L', 'K'};

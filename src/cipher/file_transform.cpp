@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "key_entry.h"
 #include "zlt_format.h"
 
 namespace zeltra {
@@ -227,10 +228,8 @@ TransformStatus FileTransform::Commit()
 TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
                               const ProgressFn& progress, FileSystem& fs, const ConfirmReplaceFn& confirmReplace)
 {
-    switch (CheckKeySetting(key)) {
-    case KeySettingError::MissingRotorLetter: return {TransformError::MissingRotorLetter, 0};
-    case KeySettingError::KeyTextTooLong: return {TransformError::KeyTextTooLong, 0};
-    case KeySettingError::None: break;
+    if (const TransformStatus usable = KeySettingStatus(key); !usable.ok()) {
+        return usable;
     }
     FileTransform transform(fs);
     const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key), confirmReplace);

@@ -111,7 +111,7 @@ Outcome Run(Options options)
     switch (options.action) {
     case Action::Help: return PrintToStdout(UsageText());
     case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
-    case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
+    case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyTextFor(options)) + "\n");
     case Action::Transform: return Transform(options);
     case Action::Check: return CheckFiles(options);
     }

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "file_field.h"
 #include "file_transform.h"
 #include "generators.h"
+#include "key_entry.h"
 #include "key_text.h"
 #include "path_helpers.h"
 #include "text_helpers.h"
@@ -52,9 +52,7 @@ QString FromUtf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
-const QString DEFAULT_DIGITS = QStringLiteral("000000");
-const QString DEFAULT_LETTERS = QStringLiteral("RAVOLK");
-constexpr std::size_t ENTRY_LENGTH = 6;
+constexpr std::size_t ENTRY_LENGTH = ROTOR_COUNT;
 
 const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
 const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
@@ -156,25 +154,22 @@ QString Zeltra::JoinedRotorLetters() const
 
 KeySetting Zeltra::ReadKeySetting() const
 {
-    KeySetting key;
-    for (std::size_t i = 0; i < key.walze.size(); ++i) {
-        key.walze[i] = Ansi(form_.Walzen[i]->text());
-        key.walzeNr[i] = Ansi(form_.WalzenNr[i]->text());
+    RotorFields letters;
+    RotorFields digits;
+    for (std::size_t i = 0; i < ROTOR_COUNT; ++i) {
+        letters[i] = Ansi(form_.Walzen[i]->text());
+        digits[i] = Ansi(form_.WalzenNr[i]->text());
     }
-    key.kennwort = Ansi(form_.Kennwort->text());
-    return key;
+    return KeySettingFromFields(letters, digits, Ansi(form_.Kennwort->text()));
 }
 
 // Splits Walze into the rotor letter boxes, upper-cased; a box beyond the end
 // of the text becomes empty.
 void Zeltra::Walze_Change()
 {
-    const std::string letters = Ansi(form_.Walze->text());
+    const std::string letters = EnteredRotorLetters(Ansi(form_.Walze->text()));
     for (std::size_t i = 0; i < form_.Walzen.size(); ++i) {
-        const std::string letter =
-            i < letters.size() ? std::string(1, static_cast<char>(AnsiUpper(static_cast<unsigned char>(letters[i]))))
-                               : std::string();
-        form_.Walzen[i]->setText(Unicode(letter));
+        form_.Walzen[i]->setText(Unicode(i < letters.size() ? letters.substr(i, 1) : std::string()));
     }
     if (letters.size() >= ENTRY_LENGTH) {
         KennwortGenerator(SeedMode::Walze);
@@ -203,8 +198,8 @@ void Zeltra::Anzeigen_Click()
         SetMasked(true);
         return;
     }
-    form_.Nummer->setText(DEFAULT_DIGITS);
-    form_.Walze->setText(DEFAULT_LETTERS);
+    form_.Nummer->setText(QString::fromLatin1(DEFAULT_ROTOR_DIGITS));
+    form_.Walze->setText(QString::fromLatin1(DEFAULT_ROTOR_LETTERS));
     SetMasked(false);
 }
 
@@ -383,16 +378,12 @@ void Zeltra::Start_Click()
 // a key text with a character the code page lacks would not be the one typed.
 bool Zeltra::KeySettingUsable(const KeySetting& key)
 {
-    switch (CheckKeySetting(key)) {
-    case KeySettingError::None: return KeyTextConvertible();
-    case KeySettingError::MissingRotorLetter:
-        ShowTransformFailure({TransformError::MissingRotorLetter, 0}, {}, {});
-        return false;
-    case KeySettingError::KeyTextTooLong:
-        ShowTransformFailure({TransformError::KeyTextTooLong, 0}, {}, {});
+    const TransformStatus usable = KeySettingStatus(key);
+    if (!usable.ok()) {
+        ShowTransformFailure(usable, {}, {});
         return false;
     }
-    return false;
+    return KeyTextConvertible();
 }
 
 bool Zeltra::KeyTextConvertible()
@@ -603,25 +594,18 @@ void Zeltra::KennwortGenerator(SeedMode mode)
         form_.Kennwort->setText(Unicode(KeyTextFromTime(platform_.clock.SecondsOfDay(), depth)));
         return;
     }
-    const KeySetting key = ReadKeySetting();
-    std::array<unsigned char, 6> letters{};
-    std::array<int, 6> digits{};
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        // Walze shorter than six characters leaves rotor boxes empty; the
-        // seed needs all six letters, so the key text stays as it is.
-        if (key.walze[i].empty()) {
-            return;
-        }
-        letters[i] = static_cast<unsigned char>(key.walze[i][0]);
-        digits[i] = RotorDigitValue(key.walzeNr[i]);
+    // Walze shorter than six characters leaves rotor boxes empty; the seed
+    // needs all six letters, so the key text stays as it is.
+    if (const std::optional<std::string> text = RotorKeyText(ReadKeySetting(), depth)) {
+        form_.Kennwort->setText(Unicode(*text));
     }
-    form_.Kennwort->setText(Unicode(KeyTextFromRotors(letters, digits, depth)));
 }
 
 // Options tested in order, a later selected one overriding an earlier one;
 // 0 when none is selected.
 int Zeltra::KeyDepth() const
 {
+    static_assert(KEY_DEPTHS.size() == std::tuple_size_v<decltype(form_.Option)>, "one option per key depth");
     int depth = 0;
     for (std::size_t i = 0; i < form_.Option.size(); ++i) {
         if (form_.Option[i]->isChecked()) {

@@ -48,15 +48,7 @@ std::string Payload(std::size_t length)
 
 zeltra::KeySetting OtherKey()
 {
-    zeltra::KeySetting key;
-    const std::string letters = "QWERTZ";
-    const std::string digits = "314159";
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = letters.substr(i, 1);
-        key.walzeNr[i] = digits.substr(i, 1);
-    }
-    key.kennwort = "geheim";
-    return key;
+    return zeltra::KeySettingFromRotorTexts("QWERTZ", "314159", "geheim");
 }
 
 // Encrypts a payload under a source name with the core's transform and
