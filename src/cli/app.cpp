@@ -85,17 +85,15 @@ Outcome Transform(const Options& options)
     const std::string target = TargetFor(options);
     const InterruptGuard interrupt;
     ProgressBar bar(stderr);
-    const ProgressFn progress = [&](std::uint64_t done, std::uint64_t total) {
-        bar.Update(done, total);
-        return interrupt.caught() == 0;
-    };
+    TransformObserver observer;
+    observer.progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
+    observer.stop = [&] { return interrupt.caught() != 0; };
     // A wrong key setting can pass the check value and give wrong bytes, so
     // an existing file is replaced only when asked to or after asking.
-    const ConfirmReplaceFn confirmReplace = [&](const std::string& path) {
-        return options.replace || AskToReplace(path, [&] { return interrupt.caught() != 0; }) == ReplaceAnswer::Replace;
+    observer.confirmReplace = [&](const std::string& path) {
+        return options.replace || AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
     };
-    const TransformStatus status =
-        TransformFile(options.source, target, input.key, progress, DefaultFileSystem(), confirmReplace);
+    const TransformStatus status = TransformFile(options.source, target, input.key, observer);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());

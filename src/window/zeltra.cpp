@@ -327,40 +327,39 @@ void Zeltra::ZielDatei_DblClick()
 }
 
 // Encrypts or decrypts the source into the target. The key setting is read
-// and its keystream derived first; a wrong key is refused before the target
-// is touched, an existing target is replaced only when the person agrees,
-// and the target appears only once it is complete. The button's
-// caption is the only sign of a running transform, so it is painted at once.
+// and its keystream derived first; the run refuses a wrong key before the
+// target is touched, replaces an existing target only when the person
+// agrees, and lets the target appear only once it is complete. The button's
+// caption is the only sign of a running transform, so it is painted as soon
+// as the run has begun.
 void Zeltra::Start_Click()
 {
     const KeySetting key = ReadKeySetting();
     if (!KeySettingUsable(key)) {
         return;
     }
-    const Keystream keystream = KeyGen(key);
+    const PreparedKey prepared = PrepareKey(key);
     if (!PathsDefined()) {
         return;
     }
     const std::string source = Utf8(form_.QuellDatei->text());
     const std::string target = Utf8(form_.ZielDatei->text());
-    FileTransform transform(platform_.files);
-    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key),
-                                                  [this](const std::string& path) { return MayReplace(path); });
-    if (begun.error == TransformError::NotReplaced) {
+    const QString caption = form_.Start->text();
+    bool decrypting = false;
+    bool openAfter = false;
+    TransformObserver observer;
+    observer.confirmReplace = [this](const std::string& path) { return MayReplace(path); };
+    observer.begun = [&](Direction direction, std::uint64_t) {
+        decrypting = direction == Direction::Decrypt;
+        openAfter = decrypting && form_.Starten->isChecked();
+        form_.Start->setText(RUNNING_CAPTION);
+        form_.Start->repaint();
+    };
+    const TransformStatus done = TransformFile(source, target, prepared, observer, platform_.files);
+    form_.Start->setText(caption);
+    if (done.error == TransformError::NotReplaced) {
         return; // the person said no; nothing was written
     }
-    if (!begun.ok()) {
-        ShowTransformFailure(begun, source, target);
-        return;
-    }
-    const bool decrypting = transform.direction() == Direction::Decrypt;
-    const bool openAfter = decrypting && form_.Starten->isChecked();
-
-    const QString caption = form_.Start->text();
-    form_.Start->setText(RUNNING_CAPTION);
-    form_.Start->repaint();
-    const TransformStatus done = transform.Run(keystream);
-    form_.Start->setText(caption);
     if (!done.ok()) {
         ShowTransformFailure(done, source, target);
         return;
