@@ -15,6 +15,7 @@
 #include "check_value.h"
 #include "codepage.h"
 #include "file_dialog.h"
+#include "file_dialog_request.h"
 #include "file_field.h"
 #include "file_transform.h"
 #include "generators.h"
@@ -61,9 +62,11 @@ const QString RUNNING_CAPTION = QStringLiteral("Schlüsselung läuft");
 // The application's title, which titles its messages.
 const QString TITLE = QStringLiteral("Zeltra");
 
-// Flag word of both file dialogs: read-only box ticked, path and file must
-// exist.
-constexpr std::int32_t DIALOG_FLAGS = 6145;
+// Flag word of both file dialogs (6145): read-only box ticked, path and file
+// must exist.
+constexpr std::int32_t DIALOG_FLAGS =
+    OpenFileNameFlags::OFN_FILEMUSTEXIST | OpenFileNameFlags::OFN_PATHMUSTEXIST | OpenFileNameFlags::OFN_READONLY;
+static_assert(DIALOG_FLAGS == 6145);
 
 } // namespace
 
