@@ -21,6 +21,7 @@
 #include "file_transform.h"
 #include "known_answers.h"
 #include "temp_dir.h"
+#include "transform_messages.h"
 #include "zlt_format.h"
 
 namespace zeltra {

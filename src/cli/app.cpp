@@ -16,6 +16,7 @@
 #include "replace_question.h"
 #include "setting_file.h"
 #include "target_folder.h"
+#include "transform_messages.h"
 #include "zlt_format.h"
 
 namespace zeltra::cli {

@@ -11,6 +11,7 @@
 #include "replace_question.h"
 #include "target_claims.h"
 #include "target_folder.h"
+#include "transform_messages.h"
 #include "usable_key.h"
 #include "zlt_format.h"
 

@@ -8,6 +8,7 @@
 #include "key_entry.h"
 #include "key_text.h"
 #include "printable.h"
+#include "transform_messages.h"
 
 namespace zeltra::cli {
 namespace {

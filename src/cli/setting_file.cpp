@@ -10,6 +10,7 @@
 #include "keystream.h"
 #include "printable.h"
 #include "transform_error.h"
+#include "transform_messages.h"
 
 namespace zeltra::cli {
 namespace {

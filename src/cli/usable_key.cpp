@@ -1,6 +1,7 @@
 #include "usable_key.h"
 
 #include "key_entry.h"
+#include "transform_messages.h"
 
 namespace zeltra::cli {
 

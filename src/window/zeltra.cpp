@@ -23,6 +23,7 @@
 #include "key_text.h"
 #include "path_helpers.h"
 #include "text_helpers.h"
+#include "transform_messages.h"
 #include "zlt_format.h"
 
 namespace zeltra {

@@ -61,7 +61,8 @@ std::string Encrypt(const fs::path& work, const std::string& sourceName, const s
     Write(source, payload);
     const zeltra::TransformStatus status = zeltra::TransformFile(source.string(), target.string(), key);
     if (!status.ok()) {
-        throw std::runtime_error(zeltra::DescribeError(status, source.string(), target.string()));
+        throw std::runtime_error("cannot encrypt " + source.string() + " into " + target.string() + ": error " +
+                                 std::to_string(static_cast<int>(status.error)));
     }
     std::string file = Read(target);
     fs::remove(source);

@@ -1,4 +1,4 @@
-#include "transform_error.h"
+#include "transform_messages.h"
 
 #include <cerrno>
 #include <cstring>
