@@ -28,6 +28,7 @@
 
 #include "check_value.h"
 #include "codepage.h"
+#include "file_compare.h"
 #include "generators.h"
 #include "key_entry.h"
 #include "keystream.h"
@@ -36,6 +37,8 @@
 #include "zlt_format.h"
 
 namespace fs = std::filesystem;
+using zeltra::test::DifferenceFromBytes;
+using zeltra::test::DifferenceOfFiles;
 using zeltra::test::ReadFile;
 using zeltra::test::TempDir;
 using zeltra::test::WriteFile;
@@ -953,8 +956,8 @@ TEST(CliFileProblem, WriteFailureMidwayLeavesNoPartialTarget)
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.err.find("nicht vollständig geschrieben"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("zu groß"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(dir / "gross.zlt"), "alt");
-    EXPECT_EQ(ReadFile(dir / "gross.bin"), plain);
+    EXPECT_EQ(DifferenceFromBytes(dir / "gross.zlt", "alt"), "");
+    EXPECT_EQ(DifferenceFromBytes(dir / "gross.bin", plain), "");
     EXPECT_EQ(dir.listing(), "gross.bin gross.zlt");
 }
 
@@ -1322,7 +1325,7 @@ TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
     ASSERT_EQ(toTerminal.status, 0) << toTerminal.err;
     EXPECT_NE(toTerminal.err.find("100 %"), std::string::npos) << toTerminal.err;
     EXPECT_NE(toTerminal.err.find("Verschlüsselt: gross.bin -> terminal.zlt"), std::string::npos);
-    EXPECT_TRUE(ReadFile(dir / "datei.zlt") == ReadFile(dir / "terminal.zlt"));
+    EXPECT_EQ(DifferenceOfFiles(dir / "datei.zlt", dir / "terminal.zlt"), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -1411,7 +1414,7 @@ TEST_P(CliSignal, StopsCleanlyAndEndsByTheSignal)
     EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
     EXPECT_NE(result.err.find(std::string(c.name) + " empfangen"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("abgebrochen"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(dir / "ziel/gross.zlt"), "alt");
+    EXPECT_EQ(DifferenceFromBytes(dir / "ziel/gross.zlt", "alt"), "");
     EXPECT_EQ(FolderEntries(dir / "ziel"), std::vector<std::string>{"gross.zlt"});
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
 }
