@@ -28,6 +28,7 @@
 
 #include "check_value.h"
 #include "codepage.h"
+#include "expected_texts.h"
 #include "file_compare.h"
 #include "generators.h"
 #include "key_entry.h"
@@ -45,7 +46,7 @@ using zeltra::test::WriteFile;
 
 namespace {
 
-constexpr const char* WRONG_KEY = "Walzenstellung oder Schlüssel sind falsch\n";
+const std::string WRONG_KEY = std::string(zeltra::test::texts::WRONG_KEY) + "\n";
 
 // ---------------------------------------------------------------------------
 // Running the program
@@ -1257,7 +1258,7 @@ TEST(CliReplace, WrongKeyAsksNothing)
     const RunResult result = RunCli({"--nummer", "123456", "brief.zlt"}, terminal);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.find("Ersetzen?"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Walzenstellung oder Schlüssel sind falsch"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(zeltra::test::texts::WRONG_KEY), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
 }
 
@@ -1710,8 +1711,9 @@ TEST(CliBatch, WrongKeyMessageNamesTheFile)
     WriteZlt(dir / "fremd.zlt", "fremd.txt", "fremd", KeyFor(RAVOLK, {1, 2, 3, 4, 5, 6}, "anders"));
     const RunResult result = RunCli({"--mehrere", "fremd.zlt"}, InFolder(dir));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "\"fremd.zlt\": Walzenstellung oder Schlüssel sind falsch\n"
-                          "0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
+    EXPECT_EQ(result.err, "\"fremd.zlt\": " + std::string(zeltra::test::texts::WRONG_KEY) +
+                              "\n"
+                              "0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
 }
 
 // Standard input holds the key text once; every file of the run gets it.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "check_value.h"
+#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "file_transform.h"
 #include "known_answers.h"
@@ -749,7 +750,7 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
         const char* expected;
     };
     const Case cases[] = {
-        {{TransformError::WrongKey, 0}, "Walzenstellung oder Schlüssel sind falsch"},
+        {{TransformError::WrongKey, 0}, test::texts::WRONG_KEY},
         {{TransformError::SourceMissing, ENOENT},
          "Die Quelldatei \"/q/a.txt\" wurde nicht gefunden. (Datei oder Ordner nicht gefunden)"},
         {{TransformError::TargetNotWritable, EACCES},

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "codepage.h"
+#include "expected_texts.h"
 #include "generators.h"
 #include "stand_ins.h"
 #include "zeltra.h"
@@ -144,7 +145,7 @@ void TestKeyEntry::startUp()
     QCOMPARE(Kennwort().size(), 64);
     QCOMPARE(Kennwort(), KeyText(RAVOLK, ZEROS, 64));
     QVERIFY(!window_->findChild<QCheckBox*>("Anzeigen")->isChecked());
-    QCOMPARE(window_->findChild<QPushButton*>("Start")->text(), QStringLiteral("Verschlüsselung Starten"));
+    QCOMPARE(window_->findChild<QPushButton*>("Start")->text(), QString::fromUtf8(test::texts::ENCRYPT_CAPTION));
     QCOMPARE(Text("QuellDatei"), QString());
     QCOMPARE(Text("ZielDatei"), QString());
 }
