@@ -8,6 +8,7 @@
 
 #include "check_value.h"
 #include "generators.h"
+#include "key_entry.h"
 #include "keystream.h"
 
 namespace {
@@ -18,12 +19,8 @@ constexpr int DEPTH = 128;
 
 zeltra::KeySetting MakeSetting()
 {
-    zeltra::KeySetting key;
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = std::string(1, static_cast<char>(LETTERS[i]));
-        key.walzeNr[i] = std::to_string(DIGITS[i]);
-    }
-    key.kennwort = zeltra::KeyTextFromRotors(LETTERS, DIGITS, DEPTH);
+    zeltra::KeySetting key = zeltra::KeySettingFromRotorTexts("RAVOLK", "314159", {});
+    key.kennwort = *zeltra::RotorKeyText(key, DEPTH);
     return key;
 }
 

@@ -1,7 +1,6 @@
 // zeltra-cli run end to end: the real program with real files in temporary
 // folders, as a user runs it.
 #include <fcntl.h>
-#include <poll.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
@@ -29,20 +28,25 @@
 
 #include "check_value.h"
 #include "codepage.h"
+#include "expected_texts.h"
+#include "file_compare.h"
 #include "generators.h"
+#include "key_entry.h"
 #include "keystream.h"
 #include "known_answers.h"
 #include "temp_dir.h"
 #include "zlt_format.h"
 
 namespace fs = std::filesystem;
+using zeltra::test::DifferenceFromBytes;
+using zeltra::test::DifferenceOfFiles;
 using zeltra::test::ReadFile;
 using zeltra::test::TempDir;
 using zeltra::test::WriteFile;
 
 namespace {
 
-constexpr const char* WRONG_KEY = "Walzenstellung oder Schlüssel sind falsch\n";
+const std::string WRONG_KEY = std::string(zeltra::test::texts::WRONG_KEY) + "\n";
 
 // ---------------------------------------------------------------------------
 // Running the program
@@ -368,13 +372,11 @@ RunOptions InFolder(const TempDir& dir)
 zeltra::KeySetting KeyFor(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits,
                           const std::string& keyText)
 {
-    zeltra::KeySetting key;
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = std::string(1, static_cast<char>(letters[i]));
-        key.walzeNr[i] = std::to_string(digits[i]);
+    std::string digitText;
+    for (const int digit : digits) {
+        digitText += std::to_string(digit);
     }
-    key.kennwort = keyText;
-    return key;
+    return zeltra::KeySettingFromRotorTexts(std::string(letters.begin(), letters.end()), digitText, keyText);
 }
 
 const std::array<unsigned char, 6> RAVOLK{'R', 'A', 'V', 'O', 'L', 'K'};
@@ -955,8 +957,8 @@ TEST(CliFileProblem, WriteFailureMidwayLeavesNoPartialTarget)
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.err.find("nicht vollständig geschrieben"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("zu groß"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(dir / "gross.zlt"), "alt");
-    EXPECT_EQ(ReadFile(dir / "gross.bin"), plain);
+    EXPECT_EQ(DifferenceFromBytes(dir / "gross.zlt", "alt"), "");
+    EXPECT_EQ(DifferenceFromBytes(dir / "gross.bin", plain), "");
     EXPECT_EQ(dir.listing(), "gross.bin gross.zlt");
 }
 
@@ -1256,7 +1258,7 @@ TEST(CliReplace, WrongKeyAsksNothing)
     const RunResult result = RunCli({"--nummer", "123456", "brief.zlt"}, terminal);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.find("Ersetzen?"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Walzenstellung oder Schlüssel sind falsch"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(zeltra::test::texts::WRONG_KEY), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
 }
 
@@ -1324,7 +1326,7 @@ TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
     ASSERT_EQ(toTerminal.status, 0) << toTerminal.err;
     EXPECT_NE(toTerminal.err.find("100 %"), std::string::npos) << toTerminal.err;
     EXPECT_NE(toTerminal.err.find("Verschlüsselt: gross.bin -> terminal.zlt"), std::string::npos);
-    EXPECT_TRUE(ReadFile(dir / "datei.zlt") == ReadFile(dir / "terminal.zlt"));
+    EXPECT_EQ(DifferenceOfFiles(dir / "datei.zlt", dir / "terminal.zlt"), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -1413,7 +1415,7 @@ TEST_P(CliSignal, StopsCleanlyAndEndsByTheSignal)
     EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
     EXPECT_NE(result.err.find(std::string(c.name) + " empfangen"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("abgebrochen"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(dir / "ziel/gross.zlt"), "alt");
+    EXPECT_EQ(DifferenceFromBytes(dir / "ziel/gross.zlt", "alt"), "");
     EXPECT_EQ(FolderEntries(dir / "ziel"), std::vector<std::string>{"gross.zlt"});
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
 }
@@ -1709,8 +1711,9 @@ TEST(CliBatch, WrongKeyMessageNamesTheFile)
     WriteZlt(dir / "fremd.zlt", "fremd.txt", "fremd", KeyFor(RAVOLK, {1, 2, 3, 4, 5, 6}, "anders"));
     const RunResult result = RunCli({"--mehrere", "fremd.zlt"}, InFolder(dir));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "\"fremd.zlt\": Walzenstellung oder Schlüssel sind falsch\n"
-                          "0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
+    EXPECT_EQ(result.err, "\"fremd.zlt\": " + std::string(zeltra::test::texts::WRONG_KEY) +
+                              "\n"
+                              "0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
 }
 
 // Standard input holds the key text once; every file of the run gets it.

@@ -11,14 +11,18 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <vector>
 
 #include "check_value.h"
+#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "file_transform.h"
 #include "known_answers.h"
 #include "temp_dir.h"
+#include "transform_messages.h"
 #include "zlt_format.h"
 
 namespace zeltra {
@@ -33,6 +37,24 @@ using test::WriteFile;
 namespace fs = std::filesystem;
 
 const KeySetting kKey = MakeKey("RAVOLK", "000000", "LmKgngtXwjjFxXze");
+
+// An observer that hands every chunk to watch and stops the run once watch
+// answers false.
+TransformObserver Watching(const std::function<bool(std::uint64_t, std::uint64_t)>& watch)
+{
+    auto goOn = std::make_shared<bool>(true);
+    TransformObserver observer;
+    observer.progress = [watch, goOn](std::uint64_t done, std::uint64_t total) { *goOn = watch(done, total); };
+    observer.stop = [goOn] { return !*goOn; };
+    return observer;
+}
+
+TransformObserver Confirming(const ConfirmReplaceFn& confirm)
+{
+    TransformObserver observer;
+    observer.confirmReplace = confirm;
+    return observer;
+}
 
 class FileTransformTest : public ::testing::Test {
 protected:
@@ -204,11 +226,10 @@ TEST_F(FileTransformTest, ExistingTargetIsReplacedOnlyWhenConfirmed)
 
     // A wrong key is refused before the question.
     const KeySetting wrong = MakeKey("RAVOLK", "000001", "LmKgngtXwjjFxXze");
-    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, wrong, {}, DefaultFileSystem(), answer(true)).error,
-              TransformError::WrongKey);
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, wrong, Confirming(answer(true))).error, TransformError::WrongKey);
     EXPECT_TRUE(offered.empty());
 
-    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, kKey, {}, DefaultFileSystem(), answer(false)).error,
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", plain, kKey, Confirming(answer(false))).error,
               TransformError::NotReplaced);
     EXPECT_EQ(offered, std::vector<std::string>{plain});
     EXPECT_EQ(ReadFile(plain), "seither bearbeitet");
@@ -216,18 +237,18 @@ TEST_F(FileTransformTest, ExistingTargetIsReplacedOnlyWhenConfirmed)
 
     // Nothing under the target name: nothing to ask.
     offered.clear();
-    ASSERT_TRUE(TransformFile(dir / "brief.zlt", dir / "neu.txt", kKey, {}, DefaultFileSystem(), answer(false)).ok());
+    ASSERT_TRUE(TransformFile(dir / "brief.zlt", dir / "neu.txt", kKey, Confirming(answer(false))).ok());
     EXPECT_TRUE(offered.empty());
 
     // Something that is not a plain file, here a dangling symbolic link,
     // counts as existing too.
     fs::create_symlink("fehlt.txt", dir / "verweis.txt");
-    EXPECT_EQ(TransformFile(dir / "brief.zlt", dir / "verweis.txt", kKey, {}, DefaultFileSystem(), answer(false)).error,
+    EXPECT_EQ(TransformFile(dir / "brief.zlt", dir / "verweis.txt", kKey, Confirming(answer(false))).error,
               TransformError::NotReplaced);
     EXPECT_TRUE(fs::is_symlink(dir / "verweis.txt"));
 
     offered.clear();
-    ASSERT_TRUE(TransformFile(dir / "brief.zlt", plain, kKey, {}, DefaultFileSystem(), answer(true)).ok());
+    ASSERT_TRUE(TransformFile(dir / "brief.zlt", plain, kKey, Confirming(answer(true))).ok());
     EXPECT_EQ(offered, std::vector<std::string>{plain});
     EXPECT_EQ(ReadFile(plain), "damals");
     EXPECT_EQ(dir.listing(), "brief.txt brief.zlt neu.txt verweis.txt");
@@ -294,12 +315,12 @@ TEST_F(FileTransformTest, StoppingFromProgressCleansUp)
     WriteFile(dir / "gross.bin", plain);
     WriteFile(dir / "gross.zlt", "alt");
     int calls = 0;
-    const TransformStatus status =
-        TransformFile(dir / "gross.bin", dir / "gross.zlt", kKey, [&](std::uint64_t done, std::uint64_t total) {
-            EXPECT_EQ(total, plain.size());
-            EXPECT_LE(done, total);
-            return ++calls < 2;
-        });
+    const TransformStatus status = TransformFile(dir / "gross.bin", dir / "gross.zlt", kKey,
+                                                 Watching([&](std::uint64_t done, std::uint64_t total) {
+                                                     EXPECT_EQ(total, plain.size());
+                                                     EXPECT_LE(done, total);
+                                                     return ++calls < 2;
+                                                 }));
     EXPECT_EQ(status.error, TransformError::Interrupted);
     EXPECT_EQ(ReadFile(dir / "gross.zlt"), "alt");
     EXPECT_EQ(dir.listing(), "gross.bin gross.zlt");
@@ -312,12 +333,68 @@ TEST_F(FileTransformTest, ProgressReachesTheTotal)
     WriteFile(dir / "a.bin", plain);
     ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "a.zlt", kKey).ok());
     std::uint64_t last = 0;
-    ASSERT_TRUE(TransformFile(dir / "a.zlt", dir / "b.bin", kKey, [&](std::uint64_t done, std::uint64_t total) {
-                    EXPECT_EQ(total, plain.size());
-                    last = done;
-                    return true;
-                }).ok());
+    ASSERT_TRUE(
+        TransformFile(dir / "a.zlt", dir / "b.bin", kKey, Watching([&](std::uint64_t done, std::uint64_t total) {
+                          EXPECT_EQ(total, plain.size());
+                          last = done;
+                          return true;
+                      }))
+            .ok());
     EXPECT_EQ(last, plain.size());
+}
+
+// The run tells its observer, in this order: the question about an existing
+// target, that it has begun (target still untouched), the progress of every
+// chunk. A refused run never begins.
+TEST_F(FileTransformTest, ObserverHearsTheRunInOrder)
+{
+    const std::string plain = PatternBytes(2 * FileTransform::CHUNK_SIZE + 3);
+    WriteFile(dir / "a.bin", plain);
+    WriteFile(dir / "a.zlt", "alt");
+    std::vector<std::string> events;
+    std::string target = dir / "a.zlt";
+    TransformObserver observer;
+    observer.confirmReplace = [&](const std::string&) {
+        events.push_back("confirm");
+        return true;
+    };
+    observer.begun = [&](Direction direction, std::uint64_t length) {
+        events.push_back(std::string(direction == Direction::Encrypt ? "encrypt " : "decrypt ") +
+                         std::to_string(length) + " " + (fs::exists(target) ? ReadFile(target) : "-"));
+    };
+    observer.progress = [&](std::uint64_t done, std::uint64_t) { events.push_back(std::to_string(done)); };
+    ASSERT_TRUE(TransformFile(dir / "a.bin", target, kKey, observer).ok());
+    const std::string chunk = std::to_string(FileTransform::CHUNK_SIZE);
+    const std::string twoChunks = std::to_string(2 * FileTransform::CHUNK_SIZE);
+    const std::string all = std::to_string(plain.size());
+    EXPECT_EQ(events, (std::vector<std::string>{"confirm", "encrypt " + all + " alt", chunk, twoChunks, all}));
+
+    events.clear();
+    target = dir / "b.bin";
+    ASSERT_TRUE(TransformFile(dir / "a.zlt", target, kKey, observer).ok());
+    EXPECT_EQ(events.front(), "decrypt " + all + " -");
+
+    events.clear();
+    EXPECT_EQ(TransformFile(dir / "a.zlt", dir / "a.bin", MakeKey("RAVOLK", "000001", "x"), observer).error,
+              TransformError::WrongKey);
+    EXPECT_TRUE(events.empty());
+    observer.confirmReplace = [](const std::string&) { return false; };
+    EXPECT_EQ(TransformFile(dir / "a.zlt", dir / "a.bin", kKey, observer).error, TransformError::NotReplaced);
+    EXPECT_TRUE(events.empty());
+}
+
+// Stopping is asked after every chunk, also when nobody watches progress.
+TEST_F(FileTransformTest, StopEndsTheRunAfterTheCurrentChunk)
+{
+    WriteFile(dir / "a.bin", PatternBytes(3 * FileTransform::CHUNK_SIZE));
+    WriteFile(dir / "a.zlt", "alt");
+    int asked = 0;
+    TransformObserver observer;
+    observer.stop = [&] { return ++asked == 2; };
+    EXPECT_EQ(TransformFile(dir / "a.bin", dir / "a.zlt", kKey, observer).error, TransformError::Interrupted);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ReadFile(dir / "a.zlt"), "alt");
+    EXPECT_EQ(dir.listing(), "a.bin a.zlt");
 }
 
 // ---------------------------------------------------------------------------
@@ -496,13 +573,11 @@ std::vector<std::string> ListingsDuringRun(const TempDir& dir, const std::string
                                            FileSystem& files, TransformStatus& status)
 {
     std::vector<std::string> listings;
-    status = TransformFile(
-        source, target, kKey,
-        [&](std::uint64_t, std::uint64_t) {
-            listings.push_back(dir.listing());
-            return true;
-        },
-        files);
+    status = TransformFile(source, target, kKey, Watching([&](std::uint64_t, std::uint64_t) {
+                               listings.push_back(dir.listing());
+                               return true;
+                           }),
+                           files);
     return listings;
 }
 
@@ -547,8 +622,9 @@ TEST_F(FileTransformTest, NamedTemporaryWhereUnnamedOnesAreRefused)
         fs::remove(dir / "gross.zlt");
     }
     FailingFileSystem noUnnamed(FailingFileSystem::Step::CreateUnnamedTemporary, 1, EOPNOTSUPP);
-    const TransformStatus stopped = TransformFile(
-        dir / "gross.bin", dir / "gross.zlt", kKey, [](std::uint64_t, std::uint64_t) { return false; }, noUnnamed);
+    const TransformStatus stopped =
+        TransformFile(dir / "gross.bin", dir / "gross.zlt", kKey,
+                      Watching([](std::uint64_t, std::uint64_t) { return false; }), noUnnamed);
     EXPECT_EQ(stopped.error, TransformError::Interrupted);
     EXPECT_EQ(dir.listing(), "gross.bin");
 }
@@ -562,17 +638,15 @@ TEST_F(FileTransformTest, TemporaryFileIsPrivateWhileWritten)
     ScopedUmask mask(0);
     FailingFileSystem noUnnamed(FailingFileSystem::Step::CreateUnnamedTemporary, 1, EOPNOTSUPP);
     std::vector<unsigned> modes;
-    ASSERT_TRUE(TransformFile(
-                    dir / "gross.bin", dir / "gross.zlt", kKey,
-                    [&](std::uint64_t, std::uint64_t) {
-                        for (const auto& entry : fs::directory_iterator(dir.path())) {
-                            if (entry.path().filename().string().rfind(".zeltra-", 0) == 0) {
-                                modes.push_back(ModeOf(entry.path().string()));
-                            }
-                        }
-                        return true;
-                    },
-                    noUnnamed)
+    ASSERT_TRUE(TransformFile(dir / "gross.bin", dir / "gross.zlt", kKey, Watching([&](std::uint64_t, std::uint64_t) {
+                                  for (const auto& entry : fs::directory_iterator(dir.path())) {
+                                      if (entry.path().filename().string().rfind(".zeltra-", 0) == 0) {
+                                          modes.push_back(ModeOf(entry.path().string()));
+                                      }
+                                  }
+                                  return true;
+                              }),
+                              noUnnamed)
                     .ok());
     EXPECT_EQ(modes, (std::vector<unsigned>{0600, 0600}));
     EXPECT_EQ(ModeOf(dir / "gross.zlt"), 0644U);
@@ -615,13 +689,13 @@ TEST_F(FileTransformTest, SourceThatChangesDuringTheRunFailsIt)
             change();
         }
         bool changed = false;
-        const TransformStatus status = transform.Run(KeyGen(kKey), [&](std::uint64_t, std::uint64_t) {
-            if (c.duringRun && !changed) {
-                change();
-                changed = true;
-            }
-            return true;
-        });
+        const TransformStatus status = transform.Run(KeyGen(kKey), Watching([&](std::uint64_t, std::uint64_t) {
+                                                         if (c.duringRun && !changed) {
+                                                             change();
+                                                             changed = true;
+                                                         }
+                                                         return true;
+                                                     }));
         EXPECT_EQ(status.error, TransformError::SourceChanged) << c.name;
         EXPECT_EQ(ReadFile(scratch / "ziel.out"), "vorher") << c.name;
         EXPECT_EQ(scratch.listing(), before) << c.name;
@@ -676,7 +750,7 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
         const char* expected;
     };
     const Case cases[] = {
-        {{TransformError::WrongKey, 0}, "Walzenstellung oder Schlüssel sind falsch"},
+        {{TransformError::WrongKey, 0}, test::texts::WRONG_KEY},
         {{TransformError::SourceMissing, ENOENT},
          "Die Quelldatei \"/q/a.txt\" wurde nicht gefunden. (Datei oder Ordner nicht gefunden)"},
         {{TransformError::TargetNotWritable, EACCES},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "generators.h"
+#include "key_entry.h"
 #include "keystream.h"
 #include "known_answers.h"
 

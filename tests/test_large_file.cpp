@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-#include <algorithm>
 
+#include "file_compare.h"
 #include "file_transform.h"
 #include "known_answers.h"
 #include "temp_dir.h"
@@ -29,21 +30,6 @@ char GetByte(const std::string& path, std::uint64_t offset)
     std::ifstream f(path, std::ios::binary);
     f.seekg(static_cast<std::streamoff>(offset));
     return static_cast<char>(f.get());
-}
-
-bool SameContent(const std::string& a, const std::string& b)
-{
-    std::ifstream fa(a, std::ios::binary);
-    std::ifstream fb(b, std::ios::binary);
-    std::vector<char> ba(1 << 20), bb(1 << 20);
-    while (fa && fb) {
-        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
-        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
-        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) {
-            return false;
-        }
-    }
-    return !fa && !fb;
 }
 
 // Lengths and offsets past 4 GiB must not wrap: a sparse source keeps the
@@ -73,7 +59,7 @@ TEST(LargeFileTest, RoundTripBeyondFourGiB)
     const std::string back = dir / "zurueck.bin";
     ASSERT_TRUE(TransformFile(dir / "gross.zlt", back, key).ok());
     ASSERT_EQ(fs::file_size(back), length);
-    EXPECT_TRUE(SameContent(source, back));
+    EXPECT_EQ(test::DifferenceOfFiles(source, back), "");
     EXPECT_EQ(dir.listing(), "gross.bin gross.zlt zurueck.bin");
 }
 

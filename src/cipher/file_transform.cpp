@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "key_entry.h"
 #include "zlt_format.h"
 
 namespace zeltra {
@@ -153,7 +154,7 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
     return {};
 }
 
-TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn& progress)
+TransformStatus FileTransform::Run(const Keystream& keystream, const TransformObserver& observer)
 {
     if (!source_ || !temp_) {
         return Fail(TransformError::SourceUnreadable, EBADF);
@@ -177,7 +178,10 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const ProgressFn&
             return Fail(TransformError::WriteFailed, e);
         }
         done += got;
-        if (progress && !progress(done, payloadLength_)) {
+        if (observer.progress) {
+            observer.progress(done, payloadLength_);
+        }
+        if (observer.stop && observer.stop()) {
             return Fail(TransformError::Interrupted, 0);
         }
         if (done == payloadLength_) {
@@ -224,20 +228,34 @@ TransformStatus FileTransform::Commit()
     return {};
 }
 
-TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
-                              const ProgressFn& progress, FileSystem& fs, const ConfirmReplaceFn& confirmReplace)
+PreparedKey PrepareKey(const KeySetting& key)
 {
-    switch (CheckKeySetting(key)) {
-    case KeySettingError::MissingRotorLetter: return {TransformError::MissingRotorLetter, 0};
-    case KeySettingError::KeyTextTooLong: return {TransformError::KeyTextTooLong, 0};
-    case KeySettingError::None: break;
-    }
+    return {KeyGen(key), SchluesselTest(key)};
+}
+
+TransformStatus TransformFile(const std::string& source, const std::string& target, const PreparedKey& key,
+                              const TransformObserver& observer, FileSystem& fs,
+                              const std::optional<std::string>& extensionField)
+{
     FileTransform transform(fs);
-    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key), confirmReplace);
+    const TransformStatus begun = transform.Begin(source, target, key.check, observer.confirmReplace, extensionField);
     if (!begun.ok()) {
         return begun;
     }
-    return transform.Run(KeyGen(key), progress);
+    if (observer.begun) {
+        observer.begun(transform.direction(), transform.payloadLength());
+    }
+    return transform.Run(key.keystream, observer);
+}
+
+TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
+                              const TransformObserver& observer, FileSystem& fs,
+                              const std::optional<std::string>& extensionField)
+{
+    if (const TransformStatus usable = KeySettingStatus(key); !usable.ok()) {
+        return usable;
+    }
+    return TransformFile(source, target, PrepareKey(key), observer, fs, extensionField);
 }
 
 } // namespace zeltra

@@ -14,14 +14,41 @@ namespace zeltra {
 
 enum class Direction { Encrypt, Decrypt };
 
-// Called after every chunk with the payload bytes done and in all; returning
-// false stops the transform, which then cleans up and reports Interrupted.
-using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// Called after every chunk with the payload bytes done and in all.
+using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// Asked after every chunk; true stops the transform, which then cleans up
+// and reports Interrupted.
+using StopFn = std::function<bool()>;
 
 // Called when something already exists under the target name, after the key
 // check and before anything is written; returning false keeps it and ends
 // the transform with NotReplaced. Without one an existing target is replaced.
 using ConfirmReplaceFn = std::function<bool(const std::string& target)>;
+
+// Called once the run has begun: the key is right, an existing target may be
+// replaced, and the payload comes next; with the direction and the payload
+// length in bytes.
+using BegunFn = std::function<void(Direction direction, std::uint64_t payloadLength)>;
+
+// What a front end hears of one transform run, and how it ends one early.
+// Every member may be left empty.
+struct TransformObserver {
+    ConfirmReplaceFn confirmReplace;
+    BegunFn begun;
+    ProgressFn progress;
+    StopFn stop;
+};
+
+// The keystream and check value of a usable key setting, derived once for
+// any number of files.
+struct PreparedKey {
+    Keystream keystream;
+    CheckValue check;
+};
+
+// Throws std::invalid_argument when KeySettingStatus refuses key.
+PreparedKey PrepareKey(const KeySetting& key);
 
 // Transforms one source file into one target file, in two phases so that a
 // front end can report a wrong key before anything is written.
@@ -57,9 +84,10 @@ public:
     // Drops a begun transform: closes the source, removes the temporary file.
     void Abort();
 
-    // Transforms the payload and moves the result into place. A source that
-    // no longer holds the payload length it had at Begin fails the run.
-    TransformStatus Run(const Keystream& keystream, const ProgressFn& progress = {});
+    // Transforms the payload and moves the result into place, reporting to
+    // observer.progress and asking observer.stop after every chunk. A source
+    // that no longer holds the payload length it had at Begin fails the run.
+    TransformStatus Run(const Keystream& keystream, const TransformObserver& observer = {});
 
     Direction direction() const { return direction_; }
     // Payload length in bytes, known after Begin.
@@ -82,9 +110,18 @@ private:
     FileSystem::File temp_;
 };
 
-// Begin and Run in one call, with the key setting checked first.
+// One transform run, as both front ends start it: Begin (which offers an
+// existing target to observer.confirmReplace), observer.begun, then Run.
+// extensionField is passed on to Begin.
+TransformStatus TransformFile(const std::string& source, const std::string& target, const PreparedKey& key,
+                              const TransformObserver& observer = {}, FileSystem& fs = DefaultFileSystem(),
+                              const std::optional<std::string>& extensionField = std::nullopt);
+
+// The same with the key setting checked and prepared first; a refused one
+// ends the run with MissingRotorLetter or KeyTextTooLong before any file is
+// touched.
 TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
-                              const ProgressFn& progress = {}, FileSystem& fs = DefaultFileSystem(),
-                              const ConfirmReplaceFn& confirmReplace = {});
+                              const TransformObserver& observer = {}, FileSystem& fs = DefaultFileSystem(),
+                              const std::optional<std::string>& extensionField = std::nullopt);
 
 } // namespace zeltra

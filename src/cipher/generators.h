@@ -5,9 +5,6 @@
 
 namespace zeltra {
 
-// Key depths that the window offers.
-constexpr int KEY_DEPTHS[] = {16, 32, 64, 128};
-
 // Seed of the key text in mode Walze from the codes of the six rotor letters
 // (0-255) and the values of the six rotor digits.
 double RotorSeed(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits);
@@ -28,8 +25,7 @@ bool IsRotorLetter(int code);
 std::string GenerateKeyText(double seed, int depth);
 
 // Key text of mode Walze.
-std::string KeyTextFromRotors(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits,
-                              int depth);
+std::string KeyTextFromRotors(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits, int depth);
 
 // Key text of mode Zeit.
 std::string KeyTextFromTime(int secondsOfDay, int depth);

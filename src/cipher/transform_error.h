@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace zeltra {
 
 // Why a transform did not complete.
@@ -31,12 +29,5 @@ struct TransformStatus {
 
     bool ok() const { return error == TransformError::None; }
 };
-
-// German message for a failed transform, with source and target paths
-// (UTF-8) where they help; includes the system's description when known.
-std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target);
-
-// German description of an errno value.
-std::string DescribeSystemError(int systemError);
 
 } // namespace zeltra

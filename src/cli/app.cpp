@@ -16,6 +16,7 @@
 #include "replace_question.h"
 #include "setting_file.h"
 #include "target_folder.h"
+#include "transform_messages.h"
 #include "zlt_format.h"
 
 namespace zeltra::cli {
@@ -85,17 +86,15 @@ Outcome Transform(const Options& options)
     const std::string target = TargetFor(options);
     const InterruptGuard interrupt;
     ProgressBar bar(stderr);
-    const ProgressFn progress = [&](std::uint64_t done, std::uint64_t total) {
-        bar.Update(done, total);
-        return interrupt.caught() == 0;
-    };
+    TransformObserver observer;
+    observer.progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
+    observer.stop = [&] { return interrupt.caught() != 0; };
     // A wrong key setting can pass the check value and give wrong bytes, so
     // an existing file is replaced only when asked to or after asking.
-    const ConfirmReplaceFn confirmReplace = [&](const std::string& path) {
-        return options.replace || AskToReplace(path, [&] { return interrupt.caught() != 0; }) == ReplaceAnswer::Replace;
+    observer.confirmReplace = [&](const std::string& path) {
+        return options.replace || AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
     };
-    const TransformStatus status =
-        TransformFile(options.source, target, input.key, progress, DefaultFileSystem(), confirmReplace);
+    const TransformStatus status = TransformFile(options.source, target, input.key, observer);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());
@@ -111,7 +110,7 @@ Outcome Run(Options options)
     switch (options.action) {
     case Action::Help: return PrintToStdout(UsageText());
     case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
-    case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyText(options)) + "\n");
+    case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyTextFor(options)) + "\n");
     case Action::Transform: return Transform(options);
     case Action::Check: return CheckFiles(options);
     }

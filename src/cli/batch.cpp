@@ -11,6 +11,7 @@
 #include "replace_question.h"
 #include "target_claims.h"
 #include "target_folder.h"
+#include "transform_messages.h"
 #include "usable_key.h"
 #include "zlt_format.h"
 
@@ -88,7 +89,7 @@ std::uint64_t TotalBytes(const std::vector<Job>& jobs)
 class BatchRun {
 public:
     BatchRun(const KeySetting& key, std::vector<Job> jobs, bool replace)
-        : keystream_(KeyGen(key)), check_(SchluesselTest(key)), jobs_(std::move(jobs)), replace_(replace),
+        : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(replace),
           // A run of several files gets a bar however small they are.
           bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_))
     {
@@ -121,25 +122,23 @@ private:
     TransformStatus Transform(const Job& job)
     {
         bar_.SetLabel(job.source);
-        const ProgressFn progress = [&](std::uint64_t done, std::uint64_t) {
-            bar_.Update(before_ + done, total_);
-            return interrupt_.caught() == 0;
-        };
+        TransformObserver observer;
+        observer.progress = [&](std::uint64_t done, std::uint64_t) { bar_.Update(before_ + done, total_); };
+        observer.stop = [&] { return interrupt_.caught() != 0; };
         // As in a run of one file: an existing target is replaced only when
         // asked to or after asking.
-        const ConfirmReplaceFn confirmReplace = [&](const std::string& path) {
+        observer.confirmReplace = [&](const std::string& path) {
             if (replace_) {
                 return true;
             }
             bar_.Clear();
-            return AskToReplace(path, [&] { return interrupt_.caught() != 0; }) == ReplaceAnswer::Replace;
+            return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
         };
-        FileTransform transform;
-        const TransformStatus begun = transform.Begin(job.source, job.target, check_, confirmReplace);
-        if (begun.error == TransformError::NotReplaced && interrupt_.caught() != 0) {
+        const TransformStatus status = TransformFile(job.source, job.target, key_, observer);
+        if (status.error == TransformError::NotReplaced && interrupt_.caught() != 0) {
             return {TransformError::Interrupted, 0};
         }
-        return begun.ok() ? transform.Run(keystream_, progress) : begun;
+        return status;
     }
 
     void Count(const Job& job, const TransformStatus& status)
@@ -182,8 +181,7 @@ private:
         return {Failure::Interrupted, tally_.Summary(), signal};
     }
 
-    const Keystream keystream_;
-    const CheckValue check_;
+    const PreparedKey key_;
     const std::vector<Job> jobs_;
     const bool replace_;
     const InterruptGuard interrupt_;

@@ -7,6 +7,7 @@
 #include "check_value.h"
 #include "file_system.h"
 #include "printable.h"
+#include "transform_messages.h"
 #include "usable_key.h"
 #include "zlt_format.h"
 

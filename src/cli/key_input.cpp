@@ -1,14 +1,14 @@
 #include "key_input.h"
 
-#include <array>
 #include <cstdio>
 #include <vector>
 
 #include "codepage.h"
 #include "file_system.h"
-#include "generators.h"
+#include "key_entry.h"
 #include "key_text.h"
 #include "printable.h"
+#include "transform_messages.h"
 
 namespace zeltra::cli {
 namespace {
@@ -20,36 +20,11 @@ constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 // line end.
 constexpr std::size_t MAX_KEY_FILE_BYTES = 4 * MAX_KEY_TEXT_LENGTH + 3 + 2;
 
-std::array<unsigned char, 6> RotorLetters(const std::string& walze)
-{
-    const std::string ansi = ToAnsi(walze);
-    std::array<unsigned char, 6> letters{};
-    for (std::size_t i = 0; i < letters.size() && i < ansi.size(); ++i) {
-        letters[i] = AnsiUpper(static_cast<unsigned char>(ansi[i]));
-    }
-    return letters;
-}
-
-std::array<int, 6> RotorDigits(const std::string& nummer)
-{
-    const std::string ansi = ToAnsi(nummer);
-    std::array<int, 6> digits{};
-    for (std::size_t i = 0; i < digits.size() && i < ansi.size(); ++i) {
-        digits[i] = RotorDigitValue(std::string(1, ansi[i]));
-    }
-    return digits;
-}
-
+// The rotors of the options, as the window's entry fields take them: letters
+// upper-cased, one character per rotor.
 KeySetting RotorSetting(const Options& options)
 {
-    const auto letters = RotorLetters(options.walze);
-    const auto digits = RotorDigits(options.nummer);
-    KeySetting key;
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = std::string(1, static_cast<char>(letters[i]));
-        key.walzeNr[i] = std::to_string(digits[i]);
-    }
-    return key;
+    return KeySettingFromRotorTexts(EnteredRotorLetters(ToAnsi(options.walze)), ToAnsi(options.nummer), {});
 }
 
 Outcome KeyFileFailure(Failure failure, const std::string& path, const std::string& reason)
@@ -124,16 +99,16 @@ int ReadInput(const std::string& path, std::size_t limit, std::string& text)
     return error != 0 ? error : ReadAtMost(file.get(), limit, text);
 }
 
-std::string RotorKeyText(const Options& options)
+std::string RotorKeyTextFor(const Options& options)
 {
-    return KeyTextFromRotors(RotorLetters(options.walze), RotorDigits(options.nummer), options.tiefe);
+    return RotorKeyText(RotorSetting(options), options.tiefe).value_or(std::string());
 }
 
 KeyInput KeyInputFor(const Options& options)
 {
     KeyInput input{RotorSetting(options), {}};
     if (!options.keyFile && !options.keyText) {
-        input.key.kennwort = RotorKeyText(options);
+        input.key.kennwort = RotorKeyTextFor(options);
         return input;
     }
     std::string text;

@@ -26,6 +26,6 @@ int ReadInput(const std::string& path, std::size_t limit, std::string& text);
 
 // The key text of mode Walze for the rotor setting and depth of the options
 // (single-byte code page).
-std::string RotorKeyText(const Options& options);
+std::string RotorKeyTextFor(const Options& options);
 
 } // namespace zeltra::cli

@@ -10,7 +10,18 @@
 namespace zeltra::cli {
 namespace {
 
-constexpr std::size_t ROTOR_COUNT = 6;
+// The key depths joined, the last one by lastSeparator.
+std::string DepthList(const std::string& separator, const std::string& lastSeparator)
+{
+    std::string list;
+    for (std::size_t i = 0; i < KEY_DEPTHS.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 < KEY_DEPTHS.size() ? separator : lastSeparator;
+        }
+        list += std::to_string(KEY_DEPTHS[i]);
+    }
+    return list;
+}
 
 enum OptionId {
     OPT_WALZE = 256,
@@ -193,9 +204,9 @@ std::string CheckSixCharacters(const std::string& name, const std::string& value
 
 std::optional<int> ParseDepth(const std::string& value)
 {
-    for (const char* depth : {"16", "32", "64", "128"}) {
-        if (value == depth) {
-            return std::stoi(value);
+    for (const int depth : KEY_DEPTHS) {
+        if (value == std::to_string(depth)) {
+            return depth;
         }
     }
     return std::nullopt;
@@ -203,7 +214,7 @@ std::optional<int> ParseDepth(const std::string& value)
 
 std::string DepthError(const std::string& name, const std::string& value)
 {
-    return name + " muss 16, 32, 64 oder 128 sein, nicht \"" + Printable(value) + "\".";
+    return name + " muss " + DepthList(", ", " oder ") + " sein, nicht \"" + Printable(value) + "\".";
 }
 
 ParseResult ParseArguments(int argc, char* argv[])
@@ -247,20 +258,33 @@ ParseResult ParseArguments(int argc, char* argv[])
 
 std::string UsageText()
 {
+    const std::string depths = DepthList("|", "|");
     return "Aufruf:\n"
-           "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "  zeltra-cli [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe " +
+           depths +
+           "]\n"
            "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] [--ersetzen]\n"
            "             QUELLE [ZIEL]\n"
-           "  zeltra-cli --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
+           "  zeltra-cli --einstellung-datei DATEI [--tiefe " +
+           depths +
+           "]\n"
            "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] [--ersetzen]\n"
            "             QUELLE [ZIEL]\n"
-           "  zeltra-cli --mehrere [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "  zeltra-cli --mehrere [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe " +
+           depths +
+           "]\n"
            "             [--kennwort-datei DATEI] [--ziel-ordner ORDNER] [--ersetzen]\n"
            "             QUELLE...\n"
-           "  zeltra-cli --pruefen [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
+           "  zeltra-cli --pruefen [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe " +
+           depths +
+           "]\n"
            "             [--kennwort-datei DATEI] QUELLE...\n"
-           "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe 16|32|64|128]\n"
-           "  zeltra-cli --kennwort --einstellung-datei DATEI [--tiefe 16|32|64|128]\n"
+           "  zeltra-cli --kennwort [--walze BUCHSTABEN] [--nummer ZIFFERN] [--tiefe " +
+           depths +
+           "]\n"
+           "  zeltra-cli --kennwort --einstellung-datei DATEI [--tiefe " +
+           depths +
+           "]\n"
            "\n"
            "Verschlüsselt QUELLE in eine zlt-Datei oder entschlüsselt eine zlt-Datei.\n"
            "Endet der Name der QUELLE auf \"zlt\", wird entschlüsselt, sonst verschlüsselt.\n"
@@ -276,11 +300,17 @@ std::string UsageText()
            "unverändert (Rückgabewert 3).\n"
            "\n"
            "Optionen:\n"
-           "  --walze BUCHSTABEN      sechs Walzenbuchstaben (Vorgabe: RAVOLK); kleine\n"
+           "  --walze BUCHSTABEN      sechs Walzenbuchstaben (Vorgabe: " +
+           std::string(DEFAULT_ROTOR_LETTERS) +
+           "); kleine\n"
            "                          Buchstaben zählen als große\n"
-           "  --nummer ZIFFERN        sechs Walzennummern (Vorgabe: 000000); ein Zeichen,\n"
+           "  --nummer ZIFFERN        sechs Walzennummern (Vorgabe: " +
+           std::string(DEFAULT_ROTOR_DIGITS) +
+           "); ein Zeichen,\n"
            "                          das keine Ziffer ist, zählt als 0\n"
-           "  --tiefe N               Schlüsseltiefe 16, 32, 64 oder 128 (Vorgabe: 64)\n"
+           "  --tiefe N               Schlüsseltiefe " +
+           DepthList(", ", " oder ") + " (Vorgabe: " + std::to_string(DEFAULT_KEY_DEPTH) +
+           ")\n"
            "  --kennwort-datei DATEI  Schlüssel aus DATEI (UTF-8, ohne einen letzten\n"
            "                          Zeilenumbruch) statt aus der Walzenstellung;\n"
            "                          \"-\" liest ihn von der Standardeingabe; ein leerer\n"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "key_entry.h"
+
 namespace zeltra::cli {
 
 enum class Action { Transform, Check, PrintKeyText, Help, Version };
@@ -12,9 +14,9 @@ enum class Action { Transform, Check, PrintKeyText, Help, Version };
 // texts are kept as given (UTF-8).
 struct Options {
     Action action = Action::Transform;
-    std::string walze = "RAVOLK";
-    std::string nummer = "000000";
-    int tiefe = 64;
+    std::string walze = DEFAULT_ROTOR_LETTERS;
+    std::string nummer = DEFAULT_ROTOR_DIGITS;
+    int tiefe = DEFAULT_KEY_DEPTH;
     bool walzeGiven = false; // by --walze or the setting file
     bool nummerGiven = false;
     bool tiefeGiven = false;

@@ -10,6 +10,7 @@
 #include "keystream.h"
 #include "printable.h"
 #include "transform_error.h"
+#include "transform_messages.h"
 
 namespace zeltra::cli {
 namespace {
@@ -91,7 +92,8 @@ private:
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             return FailAt(number, Failure::Usage,
-                          "\"" + Printable(line) + "\" ist keine Angabe der Form NAME=WERT (etwa walze=RAVOLK).");
+                          "\"" + Printable(line) +
+                              "\" ist keine Angabe der Form NAME=WERT (etwa walze=" + DEFAULT_ROTOR_LETTERS + ").");
         }
         const std::string name = line.substr(0, equals);
         const std::optional<Item> item = ItemNamed(name);

@@ -6,6 +6,7 @@
 
 #include "printable.h"
 #include "transform_error.h"
+#include "transform_messages.h"
 
 namespace zeltra::cli {
 

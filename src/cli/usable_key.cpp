@@ -1,5 +1,8 @@
 #include "usable_key.h"
 
+#include "key_entry.h"
+#include "transform_messages.h"
+
 namespace zeltra::cli {
 
 KeyInput UsableKeyInput(const Options& options)
@@ -8,14 +11,8 @@ KeyInput UsableKeyInput(const Options& options)
     if (!input.outcome.ok()) {
         return input;
     }
-    switch (CheckKeySetting(input.key)) {
-    case KeySettingError::None: break;
-    case KeySettingError::MissingRotorLetter:
-        input.outcome = {Failure::Usage, DescribeError({TransformError::MissingRotorLetter, 0}, "", ""), 0};
-        break;
-    case KeySettingError::KeyTextTooLong:
-        input.outcome = {Failure::Usage, DescribeError({TransformError::KeyTextTooLong, 0}, "", ""), 0};
-        break;
+    if (const TransformStatus usable = KeySettingStatus(input.key); !usable.ok()) {
+        input.outcome = {Failure::Usage, DescribeError(usable, "", ""), 0};
     }
     return input;
 }

@@ -28,16 +28,16 @@ constexpr std::int32_t SAVE_DEFAULT_FLAGS =
 } // namespace
 
 struct FileDialog::Intention {
-    QString name;
+    std::int32_t defaultFlags; // when no flags were set
     QString defaultTitle;
     QString errorTitle;
     bool (SystemFileDialog::*call)(FileDialogRequest&);
 };
 
-const FileDialog::Intention FileDialog::OPEN{QStringLiteral("Open"), QStringLiteral("Datei öffnen"),
+const FileDialog::Intention FileDialog::OPEN{OPEN_DEFAULT_FLAGS, QStringLiteral("Datei öffnen"),
                                              QStringLiteral("Error_ShowOpennd Sub"),
                                              &SystemFileDialog::GetOpenFileName};
-const FileDialog::Intention FileDialog::SAVE{QStringLiteral("Save"), QStringLiteral("Datei speichern unter"),
+const FileDialog::Intention FileDialog::SAVE{SAVE_DEFAULT_FLAGS, QStringLiteral("Datei speichern unter"),
                                              QStringLiteral("Error_ShowSavend Sub"),
                                              &SystemFileDialog::GetSaveFileName};
 
@@ -173,7 +173,7 @@ QString FileDialog::Show(const Intention& intention, WId hWndApplication)
 QString FileDialog::RunDialog(const Intention& intention, WId hWndApplication)
 {
     const QString filterList = BuildFilter();
-    CheckFlags(intention.name);
+    CheckFlags(intention);
     if (DialogTitle.isEmpty()) {
         DialogTitle = FollowedByNul(intention.defaultTitle);
     }
@@ -207,18 +207,10 @@ QString FileDialog::BuildFilter()
     return list + NullChar + NullChar;
 }
 
-void FileDialog::CheckFlags(const QString& intention)
+void FileDialog::CheckFlags(const Intention& intention)
 {
-    if (flags != 0) {
-        return;
-    }
-    if (intention == OPEN.name) {
-        flags = OPEN_DEFAULT_FLAGS;
-    } else if (intention == SAVE.name) {
-        flags = SAVE_DEFAULT_FLAGS;
-    } else {
-        messages_.Show(QStringLiteral("Unbekannte Intention: ") + intention, MessageStyle::OkCritical,
-                       QStringLiteral("CheckFlags"));
+    if (flags == 0) {
+        flags = intention.defaultFlags;
     }
 }
 

@@ -65,7 +65,7 @@ private:
     QString Show(const Intention& intention, WId hWndApplication);
     QString RunDialog(const Intention& intention, WId hWndApplication);
     QString BuildFilter();
-    void CheckFlags(const QString& intention);
+    void CheckFlags(const Intention& intention);
     void FillFileBuffer();
     FileDialogRequest MakeRequest(const QString& filterList, WId hWndApplication) const;
     void TakeFileBuffer(const FileDialogRequest& request);

@@ -5,22 +5,12 @@ namespace {
 
 char SeparatorOf(PathStyle style)
 {
-#ifdef _WIN32
-    (void)style;
-    return '\\';
-#else
     return style == PathStyle::Backslash ? '\\' : '/';
-#endif
 }
 
 bool HasDrivePart(PathStyle style)
 {
-#ifdef _WIN32
-    (void)style;
-    return true;
-#else
     return style == PathStyle::Backslash;
-#endif
 }
 
 // Cuts the drive part off the front of p: "X:" or "\\server".
@@ -44,8 +34,8 @@ std::string TakeDrivePart(std::string& p)
 
 } // namespace
 
-void SplitPath(std::string path, std::string& drive, std::string& folder, std::string& fileName,
-               std::string& baseName, std::string& extension, PathStyle style)
+void SplitPath(std::string path, std::string& drive, std::string& folder, std::string& fileName, std::string& baseName,
+               std::string& extension, PathStyle style)
 {
     drive = HasDrivePart(style) ? TakeDrivePart(path) : std::string();
 

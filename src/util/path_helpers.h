@@ -6,8 +6,8 @@ namespace zeltra {
 
 // Which path syntax the helpers read.
 //  Backslash: "\" is the only separator, "X:" and "\\server" form a drive part.
-//  Native:    the platform's own syntax; on Linux "/" separates and there is
-//             no drive part.
+//  Native:    the syntax of this system: "/" separates and there is no drive
+//             part.
 enum class PathStyle { Backslash, Native };
 
 struct PathParts {
@@ -21,12 +21,12 @@ struct PathParts {
 // Splits a path into drive part, folder (up to and including the last
 // separator), file name, base name (before the last dot of the file name)
 // and extension (after that dot). drive + folder + fileName gives the path.
-void SplitPath(std::string path, std::string& drive, std::string& folder, std::string& fileName,
-               std::string& baseName, std::string& extension, PathStyle style = PathStyle::Backslash);
-PathParts SplitPath(const std::string& path, PathStyle style = PathStyle::Backslash);
+void SplitPath(std::string path, std::string& drive, std::string& folder, std::string& fileName, std::string& baseName,
+               std::string& extension, PathStyle style);
+PathParts SplitPath(const std::string& path, PathStyle style);
 
 // Drive part followed by the folder.
-std::string FolderOf(const std::string& path, PathStyle style = PathStyle::Backslash);
-std::string FileNameOf(const std::string& path, PathStyle style = PathStyle::Backslash);
+std::string FolderOf(const std::string& path, PathStyle style);
+std::string FileNameOf(const std::string& path, PathStyle style);
 
 } // namespace zeltra

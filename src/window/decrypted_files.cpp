@@ -128,12 +128,7 @@ std::string DecryptedFiles::FreeNameBeside(const std::string& zlt, const std::se
 TransformStatus DecryptedFiles::Reencrypt(std::size_t i, const std::string& to)
 {
     const Written& w = written_.at(i);
-    FileTransform transform(fs_);
-    const TransformStatus begun = transform.Begin(w.path, to, SchluesselTest(w.key), {}, w.extensionField);
-    if (!begun.ok()) {
-        return begun;
-    }
-    return transform.Run(KeyGen(w.key));
+    return TransformFile(w.path, to, w.key, {}, fs_, w.extensionField);
 }
 
 void DecryptedFiles::RemoveUnchanged()

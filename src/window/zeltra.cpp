@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,12 +16,15 @@
 #include "check_value.h"
 #include "codepage.h"
 #include "file_dialog.h"
+#include "file_dialog_request.h"
 #include "file_field.h"
 #include "file_transform.h"
 #include "generators.h"
+#include "key_entry.h"
 #include "key_text.h"
 #include "path_helpers.h"
 #include "text_helpers.h"
+#include "transform_messages.h"
 #include "zlt_format.h"
 
 namespace zeltra {
@@ -53,9 +55,7 @@ QString FromUtf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
-const QString DEFAULT_DIGITS = QStringLiteral("000000");
-const QString DEFAULT_LETTERS = QStringLiteral("RAVOLK");
-constexpr std::size_t ENTRY_LENGTH = 6;
+constexpr std::size_t ENTRY_LENGTH = ROTOR_COUNT;
 
 const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
 const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
@@ -64,9 +64,11 @@ const QString RUNNING_CAPTION = QStringLiteral("Schlüsselung läuft");
 // The application's title, which titles its messages.
 const QString TITLE = QStringLiteral("Zeltra");
 
-// Flag word of both file dialogs: read-only box ticked, path and file must
-// exist.
-constexpr std::int32_t DIALOG_FLAGS = 6145;
+// Flag word of both file dialogs (6145): read-only box ticked, path and file
+// must exist.
+constexpr std::int32_t DIALOG_FLAGS =
+    OpenFileNameFlags::OFN_FILEMUSTEXIST | OpenFileNameFlags::OFN_PATHMUSTEXIST | OpenFileNameFlags::OFN_READONLY;
+static_assert(DIALOG_FLAGS == 6145);
 
 } // namespace
 
@@ -157,25 +159,22 @@ QString Zeltra::JoinedRotorLetters() const
 
 KeySetting Zeltra::ReadKeySetting() const
 {
-    KeySetting key;
-    for (std::size_t i = 0; i < key.walze.size(); ++i) {
-        key.walze[i] = Ansi(form_.Walzen[i]->text());
-        key.walzeNr[i] = Ansi(form_.WalzenNr[i]->text());
+    RotorFields letters;
+    RotorFields digits;
+    for (std::size_t i = 0; i < ROTOR_COUNT; ++i) {
+        letters[i] = Ansi(form_.Walzen[i]->text());
+        digits[i] = Ansi(form_.WalzenNr[i]->text());
     }
-    key.kennwort = Ansi(form_.Kennwort->text());
-    return key;
+    return KeySettingFromFields(letters, digits, Ansi(form_.Kennwort->text()));
 }
 
 // Splits Walze into the rotor letter boxes, upper-cased; a box beyond the end
 // of the text becomes empty.
 void Zeltra::Walze_Change()
 {
-    const std::string letters = Ansi(form_.Walze->text());
+    const std::string letters = EnteredRotorLetters(Ansi(form_.Walze->text()));
     for (std::size_t i = 0; i < form_.Walzen.size(); ++i) {
-        const std::string letter =
-            i < letters.size() ? std::string(1, static_cast<char>(AnsiUpper(static_cast<unsigned char>(letters[i]))))
-                               : std::string();
-        form_.Walzen[i]->setText(Unicode(letter));
+        form_.Walzen[i]->setText(Unicode(i < letters.size() ? letters.substr(i, 1) : std::string()));
     }
     if (letters.size() >= ENTRY_LENGTH) {
         KennwortGenerator(SeedMode::Walze);
@@ -204,8 +203,8 @@ void Zeltra::Anzeigen_Click()
         SetMasked(true);
         return;
     }
-    form_.Nummer->setText(DEFAULT_DIGITS);
-    form_.Walze->setText(DEFAULT_LETTERS);
+    form_.Nummer->setText(QString::fromLatin1(DEFAULT_ROTOR_DIGITS));
+    form_.Walze->setText(QString::fromLatin1(DEFAULT_ROTOR_LETTERS));
     SetMasked(false);
 }
 
@@ -333,40 +332,39 @@ void Zeltra::ZielDatei_DblClick()
 }
 
 // Encrypts or decrypts the source into the target. The key setting is read
-// and its keystream derived first; a wrong key is refused before the target
-// is touched, an existing target is replaced only when the person agrees,
-// and the target appears only once it is complete. The button's
-// caption is the only sign of a running transform, so it is painted at once.
+// and its keystream derived first; the run refuses a wrong key before the
+// target is touched, replaces an existing target only when the person
+// agrees, and lets the target appear only once it is complete. The button's
+// caption is the only sign of a running transform, so it is painted as soon
+// as the run has begun.
 void Zeltra::Start_Click()
 {
     const KeySetting key = ReadKeySetting();
     if (!KeySettingUsable(key)) {
         return;
     }
-    const Keystream keystream = KeyGen(key);
+    const PreparedKey prepared = PrepareKey(key);
     if (!PathsDefined()) {
         return;
     }
     const std::string source = Utf8(form_.QuellDatei->text());
     const std::string target = Utf8(form_.ZielDatei->text());
-    FileTransform transform(platform_.files);
-    const TransformStatus begun = transform.Begin(source, target, SchluesselTest(key),
-                                                  [this](const std::string& path) { return MayReplace(path); });
-    if (begun.error == TransformError::NotReplaced) {
+    const QString caption = form_.Start->text();
+    bool decrypting = false;
+    bool openAfter = false;
+    TransformObserver observer;
+    observer.confirmReplace = [this](const std::string& path) { return MayReplace(path); };
+    observer.begun = [&](Direction direction, std::uint64_t) {
+        decrypting = direction == Direction::Decrypt;
+        openAfter = decrypting && form_.Starten->isChecked();
+        form_.Start->setText(RUNNING_CAPTION);
+        form_.Start->repaint();
+    };
+    const TransformStatus done = TransformFile(source, target, prepared, observer, platform_.files);
+    form_.Start->setText(caption);
+    if (done.error == TransformError::NotReplaced) {
         return; // the person said no; nothing was written
     }
-    if (!begun.ok()) {
-        ShowTransformFailure(begun, source, target);
-        return;
-    }
-    const bool decrypting = transform.direction() == Direction::Decrypt;
-    const bool openAfter = decrypting && form_.Starten->isChecked();
-
-    const QString caption = form_.Start->text();
-    form_.Start->setText(RUNNING_CAPTION);
-    form_.Start->repaint();
-    const TransformStatus done = transform.Run(keystream);
-    form_.Start->setText(caption);
     if (!done.ok()) {
         ShowTransformFailure(done, source, target);
         return;
@@ -399,16 +397,12 @@ void Zeltra::OpenDecrypted(const QString& file)
 // a key text with a character the code page lacks would not be the one typed.
 bool Zeltra::KeySettingUsable(const KeySetting& key)
 {
-    switch (CheckKeySetting(key)) {
-    case KeySettingError::None: return KeyTextConvertible();
-    case KeySettingError::MissingRotorLetter:
-        ShowTransformFailure({TransformError::MissingRotorLetter, 0}, {}, {});
-        return false;
-    case KeySettingError::KeyTextTooLong:
-        ShowTransformFailure({TransformError::KeyTextTooLong, 0}, {}, {});
+    const TransformStatus usable = KeySettingStatus(key);
+    if (!usable.ok()) {
+        ShowTransformFailure(usable, {}, {});
         return false;
     }
-    return false;
+    return KeyTextConvertible();
 }
 
 bool Zeltra::KeyTextConvertible()
@@ -619,25 +613,18 @@ void Zeltra::KennwortGenerator(SeedMode mode)
         form_.Kennwort->setText(Unicode(KeyTextFromTime(platform_.clock.SecondsOfDay(), depth)));
         return;
     }
-    const KeySetting key = ReadKeySetting();
-    std::array<unsigned char, 6> letters{};
-    std::array<int, 6> digits{};
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        // Walze shorter than six characters leaves rotor boxes empty; the
-        // seed needs all six letters, so the key text stays as it is.
-        if (key.walze[i].empty()) {
-            return;
-        }
-        letters[i] = static_cast<unsigned char>(key.walze[i][0]);
-        digits[i] = RotorDigitValue(key.walzeNr[i]);
+    // Walze shorter than six characters leaves rotor boxes empty; the seed
+    // needs all six letters, so the key text stays as it is.
+    if (const std::optional<std::string> text = RotorKeyText(ReadKeySetting(), depth)) {
+        form_.Kennwort->setText(Unicode(*text));
     }
-    form_.Kennwort->setText(Unicode(KeyTextFromRotors(letters, digits, depth)));
 }
 
 // Options tested in order, a later selected one overriding an earlier one;
 // 0 when none is selected.
 int Zeltra::KeyDepth() const
 {
+    static_assert(KEY_DEPTHS.size() == std::tuple_size_v<decltype(form_.Option)>, "one option per key depth");
     int depth = 0;
     for (std::size_t i = 0; i < form_.Option.size(); ++i) {
         if (form_.Option[i]->isChecked()) {

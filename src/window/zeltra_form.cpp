@@ -17,6 +17,7 @@
 #include "file_field.h"
 #include "focus_mark_style.h"
 #include "locked_box.h"
+#include "key_entry.h"
 #include "password_character_style.h"
 #include "zeltra_icon.h"
 
@@ -185,11 +186,11 @@ void ZeltraForm::SetupMenu(QMainWindow& window)
 
 void ZeltraForm::SetupEntryFields(QWidget* area)
 {
-    Nummer = TextBox(area, "Nummer", QStringLiteral("000000"), {3000, 1080, 1335, 285});
-    Nummer->setMaxLength(6);
+    Nummer = TextBox(area, "Nummer", QString::fromLatin1(DEFAULT_ROTOR_DIGITS), {3000, 1080, 1335, 285});
+    Nummer->setMaxLength(static_cast<int>(ROTOR_COUNT));
     Nummer->setStyle(starStyle);
-    Walze = TextBox(area, "Walze", QStringLiteral("RAVOLK"), {3000, 1440, 1335, 285});
-    Walze->setMaxLength(6);
+    Walze = TextBox(area, "Walze", QString::fromLatin1(DEFAULT_ROTOR_LETTERS), {3000, 1440, 1335, 285});
+    Walze->setMaxLength(static_cast<int>(ROTOR_COUNT));
     Walze->setStyle(starStyle);
     // No limit of its own (a QLineEdit would cut at 32767 characters): a
     // longer key text reaches the start action whole, which refuses it.
@@ -230,14 +231,16 @@ void ZeltraForm::SetupDepthOptions(QWidget* area)
     Schluesseltiefe->setAutoFillBackground(true);
 
     const char* const names[] = {"Option1", "Option2", "Option3", "Option4"};
-    const char* const captions[] = {"16", "32", "64", "128"};
     const int lefts[] = {360, 960, 1560, 2160};
     for (std::size_t i = 0; i < Option.size(); ++i) {
         Option[i] = Make<QRadioButton>(area, names[i], {lefts[i], 2760, 615, 495});
-        Option[i]->setText(QString::fromLatin1(captions[i]));
+        Option[i]->setText(QString::number(KEY_DEPTHS[i]));
         QObject::connect(Option[i], &QRadioButton::toggled, Option[i], [this] { KeepTabStopOnSelectedDepth(); });
     }
-    Option[2]->setChecked(true);
+    // Once all options exist: selecting one moves the tab stop to it.
+    for (std::size_t i = 0; i < Option.size(); ++i) {
+        Option[i]->setChecked(KEY_DEPTHS[i] == DEFAULT_KEY_DEPTH);
+    }
 }
 
 // The options are one stop of the tab order, the selected one: Tab lands on
@@ -254,12 +257,14 @@ void ZeltraForm::SetupRotorBoxes(QWidget* area)
 {
     const char* const letterNames[] = {"Walze1", "Walze2", "Walze3", "Walze4", "Walze5", "Walze6"};
     const char* const digitNames[] = {"WalzeNr1", "WalzeNr2", "WalzeNr3", "WalzeNr4", "WalzeNr5", "WalzeNr6"};
-    const QString letters = QStringLiteral("RAVOLK");
+    const QString letters = QString::fromLatin1(DEFAULT_ROTOR_LETTERS);
+    const QString digits = QString::fromLatin1(DEFAULT_ROTOR_DIGITS);
     for (std::size_t i = 0; i < Walzen.size(); ++i) {
         const int left = 2280 + 360 * static_cast<int>(i);
         Walzen[i] =
             RotorBox(area, letterNames[i], letters.mid(static_cast<qsizetype>(i), 1), {left, 600, 255, 285}, dashStyle);
-        WalzenNr[i] = RotorBox(area, digitNames[i], QStringLiteral("0"), {left, 240, 255, 285}, dashStyle);
+        WalzenNr[i] =
+            RotorBox(area, digitNames[i], digits.mid(static_cast<qsizetype>(i), 1), {left, 240, 255, 285}, dashStyle);
     }
 }
 

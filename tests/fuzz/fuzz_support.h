@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "generators.h"
-#include "keystream.h"
+#include "key_entry.h"
 
 namespace zeltra::fuzz {
 
@@ -16,19 +15,10 @@ namespace zeltra::fuzz {
     std::abort();
 }
 
-// The window's default key setting: rotor letters RAVOLK, digits 000000 and
-// the key text of mode Walze at depth 64. The seed corpus is encrypted with it.
+// The window's default key setting. The seed corpus is encrypted with it.
 inline KeySetting DefaultKey()
 {
-    const std::array<unsigned char, 6> letters = {'R', 'A', 'V', 'O', 'L', 'K'};
-    const std::array<int, 6> digits = {0, 0, 0, 0, 0, 0};
-    KeySetting key;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        key.walze[i] = std::string(1, static_cast<char>(letters[i]));
-        key.walzeNr[i] = "0";
-    }
-    key.kennwort = KeyTextFromRotors(letters, digits, 64);
-    return key;
+    return DefaultKeySetting();
 }
 
 } // namespace zeltra::fuzz

@@ -48,15 +48,7 @@ std::string Payload(std::size_t length)
 
 zeltra::KeySetting OtherKey()
 {
-    zeltra::KeySetting key;
-    const std::string letters = "QWERTZ";
-    const std::string digits = "314159";
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = letters.substr(i, 1);
-        key.walzeNr[i] = digits.substr(i, 1);
-    }
-    key.kennwort = "geheim";
-    return key;
+    return zeltra::KeySettingFromRotorTexts("QWERTZ", "314159", "geheim");
 }
 
 // Encrypts a payload under a source name with the core's transform and
@@ -69,7 +61,8 @@ std::string Encrypt(const fs::path& work, const std::string& sourceName, const s
     Write(source, payload);
     const zeltra::TransformStatus status = zeltra::TransformFile(source.string(), target.string(), key);
     if (!status.ok()) {
-        throw std::runtime_error(zeltra::DescribeError(status, source.string(), target.string()));
+        throw std::runtime_error("cannot encrypt " + source.string() + " into " + target.string() + ": error " +
+                                 std::to_string(static_cast<int>(status.error)));
     }
     std::string file = Read(target);
     fs::remove(source);

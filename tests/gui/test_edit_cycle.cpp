@@ -16,6 +16,7 @@
 
 #include "failing_file_system.h"
 #include "generators.h"
+#include "key_entry.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -36,12 +37,8 @@ enum class Exit { Beenden, Ausschalten, TitleBar, SessionEnd };
 
 KeySetting Key()
 {
-    KeySetting key;
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = LETTERS.mid(static_cast<qsizetype>(i), 1).toStdString();
-        key.walzeNr[i] = DIGITS.mid(static_cast<qsizetype>(i), 1).toStdString();
-    }
-    key.kennwort = KeyTextFromRotors({'Q', 'W', 'E', 'R', 'T', 'Z'}, {3, 1, 4, 1, 5, 9}, 64);
+    KeySetting key = KeySettingFromRotorTexts(LETTERS.toStdString(), DIGITS.toStdString(), {});
+    key.kennwort = *RotorKeyText(key, 64);
     return key;
 }
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "window_fixture.h"
 
@@ -93,7 +94,7 @@ void TestExitAction::deleteButton_data()
 
     QTest::newRow("deleted") << "brief.txt" << true << Step::None << 0 << ""
                              << "";
-    QTest::newRow("empty field") << "" << false << Step::None << 0 << "Die Ausgabedatei ist nicht definiert"
+    QTest::newRow("empty field") << "" << false << Step::None << 0 << QString::fromUtf8(test::texts::TARGET_UNDEFINED)
                                  << "Zieldatei";
     QTest::newRow("no such file") << "fehlt.txt" << false << Step::None << 0 << "Datei oder Ordner nicht gefunden"
                                   << "Zeltra";

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "codepage.h"
+#include "expected_texts.h"
 #include "generators.h"
 #include "stand_ins.h"
+#include "window_fixture.h"
 #include "zeltra.h"
 
 using namespace zeltra;
@@ -74,31 +76,30 @@ private slots:
     void keySettingInTheCodePage();
 
 private:
-    QLineEdit* Box(const QString& name) const { return window_->findChild<QLineEdit*>(name); }
+    QLineEdit* Box(const QString& name) const { return f_->Field(name.toLatin1().constData()); }
     QString Text(const QString& name) const { return Box(name)->text(); }
     QString Kennwort() const { return Text("Kennwort"); }
     QStringList RotorLetters() const;
     QStringList RotorDigits() const;
-    void Click(const char* name) const;
     void TypeInto(const QString& name, const QString& text) const;
 
-    StandIns standIns_;
-    std::unique_ptr<Zeltra> window_;
+    std::unique_ptr<WindowFixture> f_;
 };
 
 void TestKeyEntry::init()
 {
-    standIns_.clock.secondsOfDay = 12 * 3600;
-    window_ = std::make_unique<Zeltra>(standIns_.platform(), QStringList());
+    f_ = std::make_unique<WindowFixture>();
+    f_->standIns.clock.secondsOfDay = 12 * 3600;
 }
 
 void TestKeyEntry::cleanup()
 {
-    window_.reset();
     // The key entry never asks the platform for anything but the time.
-    QVERIFY(standIns_.messages.shown.isEmpty());
-    QVERIFY(standIns_.fileDialogs.calls.isEmpty());
-    QVERIFY(standIns_.shell.opened.isEmpty());
+    const StandIns& standIns = f_->standIns;
+    QVERIFY(standIns.messages.shown.isEmpty());
+    QVERIFY(standIns.fileDialogs.calls.isEmpty());
+    QVERIFY(standIns.shell.opened.isEmpty());
+    f_.reset();
 }
 
 QStringList TestKeyEntry::RotorLetters() const
@@ -119,13 +120,6 @@ QStringList TestKeyEntry::RotorDigits() const
     return digits;
 }
 
-void TestKeyEntry::Click(const char* name) const
-{
-    auto* button = window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    QVERIFY2(button != nullptr, name);
-    button->click();
-}
-
 // Types as a person does, one key after the other, at the end of the text.
 void TestKeyEntry::TypeInto(const QString& name, const QString& text) const
 {
@@ -143,8 +137,8 @@ void TestKeyEntry::startUp()
     QCOMPARE(RotorDigits(), QStringList({"0", "0", "0", "0", "0", "0"}));
     QCOMPARE(Kennwort().size(), 64);
     QCOMPARE(Kennwort(), KeyText(RAVOLK, ZEROS, 64));
-    QVERIFY(!window_->findChild<QCheckBox*>("Anzeigen")->isChecked());
-    QCOMPARE(window_->findChild<QPushButton*>("Start")->text(), QStringLiteral("Verschlüsselung Starten"));
+    QVERIFY(!f_->Check("Anzeigen")->isChecked());
+    QCOMPARE(f_->StartCaption(), QString::fromUtf8(test::texts::ENCRYPT_CAPTION));
     QCOMPARE(Text("QuellDatei"), QString());
     QCOMPARE(Text("ZielDatei"), QString());
 }
@@ -277,7 +271,7 @@ void TestKeyEntry::depthOptions()
     QFETCH(int, depth);
     Box("Nummer")->setText("314159");
     Box("Kennwort")->setText("von Hand");
-    Click(option.toLatin1().constData());
+    f_->Click(option.toLatin1().constData());
     QCOMPARE(Kennwort(), KeyText(RAVOLK, {3, 1, 4, 1, 5, 9}, depth));
     QCOMPARE(Kennwort().size(), depth);
 }
@@ -289,33 +283,33 @@ void TestKeyEntry::handTypedKeyTextLastsUntilTheNextTrigger()
     Box("Nummer")->setText("12");    // fewer than six: no trigger
     Box("Walze")->setText("RAVOLK"); // the same text: no change at all
     QCOMPARE(Kennwort(), QStringLiteral("Mein eigener Schluessel"));
-    Click("Option2");
+    f_->Click("Option2");
     QCOMPARE(Kennwort(), KeyText(RAVOLK, {1, 2, 0, 0, 0, 0}, 32));
 }
 
 void TestKeyEntry::generatorZeitAndBack()
 {
-    standIns_.clock.secondsOfDay = 12 * 3600 + 34 * 60 + 56;
-    Click("Generator");
+    f_->standIns.clock.secondsOfDay = 12 * 3600 + 34 * 60 + 56;
+    f_->Click("Generator");
     QCOMPARE(Kennwort(), TimeKeyText(45296, 64));
-    Click("Option1");
+    f_->Click("Option1");
     QCOMPARE(Kennwort(), KeyText(RAVOLK, ZEROS, 16));
-    Click("Generator");
+    f_->Click("Generator");
     QCOMPARE(Kennwort(), TimeKeyText(45296, 16));
-    Click("GeneratorZlt");
+    f_->Click("GeneratorZlt");
     QCOMPARE(Kennwort(), KeyText(RAVOLK, ZEROS, 16));
 }
 
 void TestKeyEntry::generatorZeitWithinOneSecond()
 {
-    standIns_.clock.secondsOfDay = 86399;
-    Click("Generator");
+    f_->standIns.clock.secondsOfDay = 86399;
+    f_->Click("Generator");
     const QString first = Kennwort();
-    Click("Generator");
+    f_->Click("Generator");
     QCOMPARE(Kennwort(), first);
     QCOMPARE(first, TimeKeyText(86399, 64));
-    standIns_.clock.secondsOfDay = 0;
-    Click("Generator");
+    f_->standIns.clock.secondsOfDay = 0;
+    f_->Click("Generator");
     QCOMPARE(Kennwort(), TimeKeyText(0, 64));
 }
 
@@ -334,12 +328,12 @@ void TestKeyEntry::newRotorLetters()
 {
     QFETCH(int, secondsOfDay);
     Box("Nummer")->setText("271828");
-    Click("Option4");
-    standIns_.clock.secondsOfDay = secondsOfDay;
+    f_->Click("Option4");
+    f_->standIns.clock.secondsOfDay = secondsOfDay;
     const std::string expected = RotorLettersFromTime(secondsOfDay);
     QCOMPARE(expected.size(), std::size_t(6));
 
-    Click("WalzenKode");
+    f_->Click("WalzenKode");
 
     Letters codes{};
     QStringList letters;
@@ -358,7 +352,7 @@ void TestKeyEntry::maskingKeepsValues()
     Box("Walze")->setText("QWERTZ");
     Box("Nummer")->setText("123456");
     const QString key = Kennwort();
-    Click("Anzeigen");
+    f_->Click("Anzeigen");
 
     QCOMPARE(Text("Walze"), QStringLiteral("QWERTZ"));
     QCOMPARE(Text("Nummer"), QStringLiteral("123456"));
@@ -382,18 +376,18 @@ void TestKeyEntry::maskingKeepsValues()
 // the key text of the defaults at the current depth.
 void TestKeyEntry::unmaskingResetsFirst()
 {
-    Click("Anzeigen");
+    f_->Click("Anzeigen");
     Box("Walze")->setText("geheim");
     Box("Nummer")->setText("987654");
-    Click("Option2");
+    f_->Click("Option2");
     QCOMPARE(Kennwort(), KeyText({'G', 'E', 'H', 'E', 'I', 'M'}, {9, 8, 7, 6, 5, 4}, 32));
 
     // Record what the fields show while the handler works.
     QStringList shownDuringReset;
     connect(Box("Walze1"), &QLineEdit::textChanged, this, [&] { shownDuringReset << Box("Walze1")->displayText(); });
-    Click("Anzeigen");
+    f_->Click("Anzeigen");
 
-    QVERIFY(!window_->findChild<QCheckBox*>("Anzeigen")->isChecked());
+    QVERIFY(!f_->Check("Anzeigen")->isChecked());
     QCOMPARE(Text("Walze"), QStringLiteral("RAVOLK"));
     QCOMPARE(Text("Nummer"), QStringLiteral("000000"));
     QCOMPARE(RotorLetters(), QStringList({"R", "A", "V", "O", "L", "K"}));
@@ -410,9 +404,9 @@ void TestKeyEntry::unmaskingResetsFirst()
 // when the defaults were never changed.
 void TestKeyEntry::unmaskingWithTheDefaultsStillThere()
 {
-    Click("Anzeigen");
+    f_->Click("Anzeigen");
     Box("Kennwort")->setText("von Hand");
-    Click("Anzeigen");
+    f_->Click("Anzeigen");
     QCOMPARE(Text("Walze"), QStringLiteral("RAVOLK"));
     QCOMPARE(Kennwort(), QStringLiteral("von Hand"));
     QCOMPARE(Box("Walze")->echoMode(), QLineEdit::Normal);
@@ -437,7 +431,7 @@ void TestKeyEntry::emptyRotorLetterKeepsTheKeyText()
         Box("Nummer")->setText("555555");
         QCOMPARE(RotorDigits(), QStringList({"5", "5", "5", "5", "5", "5"}));
     } else {
-        Click(trigger.toLatin1().constData());
+        f_->Click(trigger.toLatin1().constData());
     }
     QCOMPARE(Kennwort(), before);
 }
@@ -448,7 +442,7 @@ void TestKeyEntry::keySettingInTheCodePage()
     Box("Walze")->setText("äbcdeü");
     Box("Nummer")->setText("9x8765");
     Box("Kennwort")->setText("Grüße€");
-    const KeySetting key = window_->ReadKeySetting();
+    const KeySetting key = f_->window().ReadKeySetting();
     const std::array<std::string, 6> letters = {"\xC4", "B", "C", "D", "E", "\xDC"};
     const std::array<std::string, 6> digits = {"9", "0", "8", "7", "6", "5"};
     QVERIFY(key.walze == letters);

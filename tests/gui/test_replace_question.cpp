@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "expected_texts.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -18,7 +19,7 @@ using Road = WindowFixture::Road;
 
 namespace {
 
-const QString WRONG_KEY = QStringLiteral("Walzenstellung oder Schlüssel sind falsch");
+const QString WRONG_KEY = QString::fromUtf8(test::texts::WRONG_KEY);
 const std::string EDITED = "Der Brief, seither bearbeitet.";
 const std::string OLDER = "Der Brief, wie er damals war.";
 
@@ -114,7 +115,7 @@ void TestReplaceQuestion::existingFile()
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), listing);
     QCOMPARE(f.StartCaption(),
-             decrypt ? QStringLiteral("Entschlüsselung Starten") : QStringLiteral("Verschlüsselung Starten"));
+             QString::fromUtf8(decrypt ? test::texts::DECRYPT_CAPTION : test::texts::ENCRYPT_CAPTION));
     if (replaced) {
         QVERIFY(f.Read(target) != before);
         if (decrypt) {

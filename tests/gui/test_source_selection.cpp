@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "expected_texts.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -23,8 +24,8 @@ namespace {
 
 const QChar NUL(0);
 
-const QString ENCRYPT = QStringLiteral("Verschlüsselung Starten");
-const QString DECRYPT = QStringLiteral("Entschlüsselung Starten");
+const QString ENCRYPT = QString::fromUtf8(test::texts::ENCRYPT_CAPTION);
+const QString DECRYPT = QString::fromUtf8(test::texts::DECRYPT_CAPTION);
 
 QString Nuls(qsizetype count)
 {

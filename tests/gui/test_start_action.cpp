@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "window_fixture.h"
 
@@ -29,10 +30,10 @@ Q_DECLARE_METATYPE(Step)
 
 namespace {
 
-const QString ENCRYPT = QStringLiteral("Verschlüsselung Starten");
-const QString DECRYPT = QStringLiteral("Entschlüsselung Starten");
-const QString RUNNING = QStringLiteral("Schlüsselung läuft");
-const QString WRONG_KEY = QStringLiteral("Walzenstellung oder Schlüssel sind falsch");
+const QString ENCRYPT = QString::fromUtf8(test::texts::ENCRYPT_CAPTION);
+const QString DECRYPT = QString::fromUtf8(test::texts::DECRYPT_CAPTION);
+const QString RUNNING = QString::fromUtf8(test::texts::RUNNING_CAPTION);
+const QString WRONG_KEY = QString::fromUtf8(test::texts::WRONG_KEY);
 const std::string OLD_TARGET = "Alter Inhalt";
 
 // The real file system, with a look at the window each time the transform
@@ -151,17 +152,11 @@ void TestStartAction::emptyFields_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("both empty") << ""
-                                << ""
-                                << "Die Eingabedatei ist nicht definiert"
-                                << "Quelldatei";
+                                << "" << QString::fromUtf8(test::texts::SOURCE_UNDEFINED) << "Quelldatei";
     QTest::newRow("target empty") << "brief.txt"
-                                  << ""
-                                  << "Die Ausgabedatei ist nicht definiert"
-                                  << "Zieldatei";
+                                  << "" << QString::fromUtf8(test::texts::TARGET_UNDEFINED) << "Zieldatei";
     QTest::newRow("source empty") << ""
-                                  << "brief.zlt"
-                                  << "Die Eingabedatei ist nicht definiert"
-                                  << "Quelldatei";
+                                  << "brief.zlt" << QString::fromUtf8(test::texts::SOURCE_UNDEFINED) << "Quelldatei";
 }
 
 void TestStartAction::emptyFields()

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "key_entry.h"
+
 namespace zeltra::test {
 
 std::vector<std::vector<std::string>> KnownAnswers(const std::string& kind)
@@ -56,13 +58,7 @@ std::string ToHex(const std::string& bytes)
 
 KeySetting MakeKey(const std::string& letters, const std::string& digits, const std::string& keyText)
 {
-    KeySetting key;
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = i < letters.size() ? letters.substr(i, 1) : "";
-        key.walzeNr[i] = i < digits.size() ? digits.substr(i, 1) : "";
-    }
-    key.kennwort = keyText == "-" ? "" : keyText;
-    return key;
+    return KeySettingFromRotorTexts(letters, digits, keyText == "-" ? "" : keyText);
 }
 
 } // namespace zeltra::test

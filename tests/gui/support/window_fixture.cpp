@@ -17,6 +17,7 @@
 
 #include "file_transform.h"
 #include "generators.h"
+#include "key_entry.h"
 
 namespace zeltra::test {
 
@@ -164,14 +165,7 @@ void WindowFixture::WriteEncrypted(const QString& name, const std::string& paylo
 
 KeySetting WindowFixture::DefaultKey()
 {
-    KeySetting key;
-    const std::string letters = "RAVOLK";
-    for (std::size_t i = 0; i < 6; ++i) {
-        key.walze[i] = letters.substr(i, 1);
-        key.walzeNr[i] = "0";
-    }
-    key.kennwort = KeyTextFromRotors({'R', 'A', 'V', 'O', 'L', 'K'}, {0, 0, 0, 0, 0, 0}, 64);
-    return key;
+    return DefaultKeySetting();
 }
 
 } // namespace zeltra::test

@@ -1,7 +1,9 @@
-#include "transform_error.h"
+#include "transform_messages.h"
 
 #include <cerrno>
 #include <cstring>
+
+#include "keystream.h"
 
 namespace zeltra {
 
@@ -47,7 +49,9 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::WrongKey: return "Walzenstellung oder Schlüssel sind falsch";
     case TransformError::MissingRotorLetter:
         return "Die Walzenstellung ist unvollständig: jede der sechs Walzen braucht einen Buchstaben.";
-    case TransformError::KeyTextTooLong: return "Der Schlüssel ist zu lang: er darf höchstens 32767 Zeichen haben.";
+    case TransformError::KeyTextTooLong:
+        return "Der Schlüssel ist zu lang: er darf höchstens " + std::to_string(MAX_KEY_TEXT_LENGTH) +
+               " Zeichen haben.";
     case TransformError::SourceMissing: return "Die Quelldatei " + Quoted(source) + " wurde nicht gefunden.";
     case TransformError::SourceNotRegular: return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei.";
     case TransformError::SourceUnreadable: return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden.";

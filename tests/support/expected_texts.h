@@ -1,0 +1,15 @@
+#pragma once
+
+// Texts of the programs that several suites expect, each written once. They
+// are the texts a person sees, so they are spelt out here rather than taken
+// from the code under test.
+namespace zeltra::test::texts {
+
+constexpr const char* WRONG_KEY = "Walzenstellung oder Schlüssel sind falsch";
+constexpr const char* ENCRYPT_CAPTION = "Verschlüsselung Starten";
+constexpr const char* DECRYPT_CAPTION = "Entschlüsselung Starten";
+constexpr const char* RUNNING_CAPTION = "Schlüsselung läuft";
+constexpr const char* SOURCE_UNDEFINED = "Die Eingabedatei ist nicht definiert";
+constexpr const char* TARGET_UNDEFINED = "Die Ausgabedatei ist nicht definiert";
+
+} // namespace zeltra::test::texts
