@@ -28,7 +28,8 @@ namespace {
 
 const QString ENCRYPT = QStringLiteral("Verschlüsselung Starten");
 const QString DECRYPT = QStringLiteral("Entschlüsselung Starten");
-const QString RUNNING = QStringLiteral("Schlüsselung läuft");
+// The caption at the start of a run; the number counts the percent done.
+const QString RUNNING = QStringLiteral("Schlüsselung läuft 0 %");
 const QString WRONG_KEY = QStringLiteral("Walzenstellung oder Schlüssel sind falsch");
 const std::string OLD_TARGET = "Alter Inhalt";
 
@@ -415,8 +416,8 @@ void TestStartAction::refusedOpeningShowsNothing()
     QCOMPARE(f.Read("brief.xyz"), std::string("Geheim."));
 }
 
-// Nothing else is handled while a file is transformed, so the caption must
-// be on the screen before the transform starts, not after.
+// The first turn to the toolkit comes only after the first chunks, so the
+// caption must be on the screen before the transform starts, not after.
 void TestStartAction::runningCaptionIsShown()
 {
     WatchingFileSystem files;
@@ -436,8 +437,9 @@ void TestStartAction::runningCaptionIsShown()
     f.Click("Start");
 
     QVERIFY(!seenWhileReading.isEmpty());
+    QCOMPARE(seenWhileReading.first(), RUNNING);
     for (const QString& caption : seenWhileReading) {
-        QCOMPARE(caption, RUNNING);
+        QVERIFY2(caption.startsWith(RUNNING.chopped(3)), qPrintable(caption));
     }
     QVERIFY2(paintedBeforeReading.contains(RUNNING), qPrintable(paintedBeforeReading.join(u'|')));
     QCOMPARE(f.StartCaption(), ENCRYPT);
