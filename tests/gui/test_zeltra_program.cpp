@@ -484,6 +484,7 @@ void TestZeltraProgram::endsDuringALongRun()
     }
     QVERIFY2(program.waitForFinished(20000), "zeltra did not end");
     const qint64 milliseconds = ending.elapsed();
+    qInfo("zeltra ended %lld ms after the end was asked for", milliseconds);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(folder.listing(), std::string("gross.bin"));
