@@ -57,6 +57,9 @@ int main(int argc, char** argv)
     zeltra::QtShell shell;
     zeltra::QtClock clock;
     zeltra::Zeltra window(zeltra::Platform{messages, fileDialogs, shell, clock}, arguments);
+    // A signal during a transform stops it, so that the program can end.
+    QObject::connect(&terminationSignals, &zeltra::TerminationSignals::Received, &window,
+                     &zeltra::Zeltra::EndOfSession);
     window.show();
     return QApplication::exec();
 }

@@ -82,6 +82,7 @@ void TerminationSignals::Quit()
     // closing the main window asks questions that nobody is there to answer.
     // exit() only ends the event loops, a question's included; aboutToQuit
     // follows.
+    emit Received();
     QCoreApplication::exit(0);
 }
 

@@ -12,9 +12,10 @@ namespace zeltra {
 // event loop ends, without the windows being asked to close, and
 // QCoreApplication::aboutToQuit is emitted, where the window runs its exit
 // handling for an end with nobody to ask. These are the signals a
-// desktop sends to the programs still running when its session ends. A
-// signal arriving while a file is transformed takes effect once the
-// transform is done. The previous handling comes back when it goes.
+// desktop sends to the programs still running when its session ends. Just
+// before, Received is emitted, so that a transform running inside an event
+// handler (which lets the toolkit handle its events meanwhile) can stop and
+// let the event loop end. The previous handling comes back when it goes.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -23,6 +24,10 @@ public:
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+signals:
+    // A termination signal came; the event loops are told to end next.
+    void Received();
 
 private:
     static constexpr int SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};

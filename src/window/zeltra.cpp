@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "key_entry.h"
 #include "key_text.h"
 #include "path_helpers.h"
+#include "run_feedback.h"
 #include "text_helpers.h"
 #include "transform_messages.h"
 #include "zlt_format.h"
@@ -59,7 +61,6 @@ constexpr std::size_t ENTRY_LENGTH = ROTOR_COUNT;
 
 const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
 const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
-const QString RUNNING_CAPTION = QStringLiteral("Schlüsselung läuft");
 
 // The application's title, which titles its messages.
 const QString TITLE = QStringLiteral("Zeltra");
@@ -334,11 +335,20 @@ void Zeltra::ZielDatei_DblClick()
 // Encrypts or decrypts the source into the target. The key setting is read
 // and its keystream derived first; the run refuses a wrong key before the
 // target is touched, replaces an existing target only when the person
-// agrees, and lets the target appear only once it is complete. The button's
-// caption is the only sign of a running transform, so it is painted as soon
-// as the run has begun.
+// agrees, and lets the target appear only once it is complete.
+//
+// Once the run has begun, the start button counts the percent done and the
+// window stays alive on this thread (RunFeedback): input is swallowed, and
+// Escape or a click on the button cancels, which leaves no target and no
+// message. An end asked for meanwhile (the title bar, "Beenden",
+// "Ausschalten") cancels too and is carried out once the run has unwound;
+// pressing Start during the run cancels it instead of starting another.
 void Zeltra::Start_Click()
 {
+    if (run_ != nullptr) {
+        run_->Cancel();
+        return;
+    }
     const KeySetting key = ReadKeySetting();
     if (!KeySettingUsable(key)) {
         return;
@@ -349,21 +359,28 @@ void Zeltra::Start_Click()
     }
     const std::string source = Utf8(form_.QuellDatei->text());
     const std::string target = Utf8(form_.ZielDatei->text());
-    const QString caption = form_.Start->text();
     bool decrypting = false;
     bool openAfter = false;
+    std::optional<RunFeedback> feedback;
     TransformObserver observer;
     observer.confirmReplace = [this](const std::string& path) { return MayReplace(path); };
     observer.begun = [&](Direction direction, std::uint64_t) {
         decrypting = direction == Direction::Decrypt;
         openAfter = decrypting && form_.Starten->isChecked();
-        form_.Start->setText(RUNNING_CAPTION);
-        form_.Start->repaint();
+        run_ = &feedback.emplace(*form_.Start, *form_.Beenden2, [this] { EndAfterRun(); });
     };
+    observer.progress = [&](std::uint64_t done, std::uint64_t total) { feedback->Progress(done, total); };
+    observer.stop = [&] { return feedback->Cancelled(); };
     const TransformStatus done = TransformFile(source, target, prepared, observer, platform_.files);
-    form_.Start->setText(caption);
-    if (done.error == TransformError::NotReplaced) {
-        return; // the person said no; nothing was written
+    run_ = nullptr;
+    feedback.reset();
+    if (endPending_) {
+        endPending_ = false;
+        Beenden_Click();
+        return;
+    }
+    if (done.error == TransformError::NotReplaced || done.error == TransformError::Interrupted) {
+        return; // the person said no or cancelled; nothing was written
     }
     if (!done.ok()) {
         ShowTransformFailure(done, source, target);
@@ -391,6 +408,21 @@ void Zeltra::OpenDecrypted(const QString& file)
                 MessageStyle::OkOnly, TITLE);
         }
     });
+}
+
+// An end during a run: the run stops, and the end follows once it has
+// unwound.
+void Zeltra::EndAfterRun()
+{
+    endPending_ = true;
+    run_->Cancel();
+}
+
+void Zeltra::EndOfSession()
+{
+    if (run_ != nullptr) {
+        run_->Cancel();
+    }
 }
 
 // KeyGen and the check value are defined only for a complete key setting;
@@ -486,6 +518,11 @@ void Zeltra::Beenden2_Click()
 
 void Zeltra::closeEvent(QCloseEvent* event)
 {
+    if (run_ != nullptr) {
+        EndAfterRun();
+        event->ignore();
+        return;
+    }
     if (!ExitHandling(true)) {
         event->ignore();
         return;

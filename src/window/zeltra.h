@@ -18,6 +18,8 @@ class QMimeData;
 
 namespace zeltra {
 
+class RunFeedback;
+
 // The program's one window. Its controls hold the whole state: the key
 // setting in the rotor boxes and Kennwort, the key depth in the options, the
 // source and target paths, the three check boxes. Handlers read the fields
@@ -67,10 +69,14 @@ public slots:
     void Loeschen_Click();
     void Beenden_Click();
     void Beenden2_Click();
+    // The session ends or a termination signal came: a running transform
+    // stops at once; the application's end then runs the exit handling.
+    void EndOfSession();
 
 protected:
     // Closing the window by its title bar ends the program as "Beenden" does;
     // it is refused when the person cancels a question of the exit handling.
+    // During a transform it cancels the run and ends the program after it.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -87,6 +93,7 @@ private:
     bool MayReplace(const std::string& target);
     void OpenDecrypted(const QString& file);
     void ShowTargetUndefined();
+    void EndAfterRun();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
     // False when the person cancelled the end.
     bool ExitHandling(bool personPresent);
@@ -103,6 +110,10 @@ private:
     QStringList arguments_;
     DecryptedFiles decrypted_;
     WrittenFiles written_;
+    // The transform running now, while Start_Click waits for it.
+    RunFeedback* run_ = nullptr;
+    // An end came during the run; it follows when the run has unwound.
+    bool endPending_ = false;
     bool exitHandled_ = false;
     // The exit handling is asking or working; a second end waits for it.
     bool exitRunning_ = false;

@@ -32,7 +32,8 @@ namespace {
 
 const QString ENCRYPT = QString::fromUtf8(test::texts::ENCRYPT_CAPTION);
 const QString DECRYPT = QString::fromUtf8(test::texts::DECRYPT_CAPTION);
-const QString RUNNING = QString::fromUtf8(test::texts::RUNNING_CAPTION);
+// The caption at the start of a run; the number counts the percent done.
+const QString RUNNING = QString::fromUtf8(test::texts::RUNNING_CAPTION) + QStringLiteral(" 0 %");
 const QString WRONG_KEY = QString::fromUtf8(test::texts::WRONG_KEY);
 const std::string OLD_TARGET = "Alter Inhalt";
 
@@ -451,8 +452,8 @@ void TestStartAction::failedOpeningAfterTheWindowIsGone()
     QVERIFY(f.standIns.messages.shown.isEmpty());
 }
 
-// Nothing else is handled while a file is transformed, so the caption must
-// be on the screen before the transform starts, not after.
+// The first turn to the toolkit comes only after the first chunks, so the
+// caption must be on the screen before the transform starts, not after.
 void TestStartAction::runningCaptionIsShown()
 {
     WatchingFileSystem files;
@@ -472,8 +473,9 @@ void TestStartAction::runningCaptionIsShown()
     f.Click("Start");
 
     QVERIFY(!seenWhileReading.isEmpty());
+    QCOMPARE(seenWhileReading.first(), RUNNING);
     for (const QString& caption : seenWhileReading) {
-        QCOMPARE(caption, RUNNING);
+        QVERIFY2(caption.startsWith(RUNNING.chopped(3)), qPrintable(caption));
     }
     QVERIFY2(paintedBeforeReading.contains(RUNNING), qPrintable(paintedBeforeReading.join(u'|')));
     QCOMPARE(f.StartCaption(), ENCRYPT);

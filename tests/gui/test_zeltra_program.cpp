@@ -66,6 +66,20 @@ bool Catches(qint64 pid, int signal)
     return false;
 }
 
+// Whether the process has path open, read from the kernel's list of its
+// open files.
+bool HasOpen(qint64 pid, const std::string& path)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Runs a short helper program to its end and gives its output.
 std::optional<QString> Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
                            int milliseconds = 20000)
@@ -137,6 +151,8 @@ private slots:
     void decryptsTheSourceOfItsCommandLine();
     void encryptsTheChangesAgainAtTheEnd_data();
     void encryptsTheChangesAgainAtTheEnd();
+    void endsDuringALongRun_data();
+    void endsDuringALongRun();
 
 private:
     // The window of the running program on the display, or empty.
@@ -408,6 +424,71 @@ void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
     QVERIFY(!std::filesystem::exists(target));
     QVERIFY(TransformFile(source, target, WindowFixture::DefaultKey()).ok());
     QCOMPARE(ReadFile(target), changed);
+}
+
+// A long run in the real window: the end of the session (SIGTERM) or a click
+// on "Ausschalten" while the source is being read cancels the run, and the
+// program ends within a second with nothing of the run left behind. The
+// source is a sparse file of 4 GiB, far more than the run gets through
+// before the end.
+void TestZeltraProgram::endsDuringALongRun_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("SIGTERM") << true;
+    QTest::newRow("Ausschalten") << false;
+}
+
+void TestZeltraProgram::endsDuringALongRun()
+{
+    QFETCH(bool, bySignal);
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
+        }
+    }
+    TempDir folder;
+    const std::string source = folder / "gross.bin";
+    WriteFile(source, {});
+    std::filesystem::resize_file(source, std::uintmax_t{4} << 30);
+
+    const VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    QProcessEnvironment environment = ProgramEnvironment(QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {QString::fromStdString(source)});
+    QVERIFY(program.waitForStarted(10000));
+    const QString window = FindWindow(environment);
+    QVERIFY2(!window.isEmpty(), "the window did not appear");
+    QVERIFY(WaitForSignalHandler(program));
+    QTest::qWait(500);
+
+    // The start button, then wait until the run reads the source.
+    QVERIFY(ClickAt(window, environment, 104, 244));
+    QElapsedTimer waited;
+    waited.start();
+    while (!HasOpen(program.processId(), source) && waited.elapsed() < 20000 && program.state() == QProcess::Running) {
+        QTest::qWait(5);
+    }
+    QVERIFY2(HasOpen(program.processId(), source), "the run did not begin");
+
+    QElapsedTimer ending;
+    ending.start();
+    if (bySignal) {
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    } else {
+        QVERIFY(ClickAt(window, environment, 396, 28));
+    }
+    QVERIFY2(program.waitForFinished(20000), "zeltra did not end");
+    const qint64 milliseconds = ending.elapsed();
+    qInfo("zeltra ended %lld ms after the end was asked for", milliseconds);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(folder.listing(), std::string("gross.bin"));
+    QVERIFY2(milliseconds < 1000, qPrintable(QStringLiteral("ended after %1 ms").arg(milliseconds)));
 }
 
 QTEST_MAIN(TestZeltraProgram)
