@@ -17,27 +17,18 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
 folder="${1:-/tmp}"
 size_mib="${ZELTRA_BENCH_MIB:-256}"
 runs="${ZELTRA_BENCH_RUNS:-5}"
 max_ratio=1.25
 
-if ! command -v hyperfine >/dev/null; then
-  echo "Es fehlt hyperfine; bitte scripts/install-deps.sh ausführen." >&2
-  exit 2
-fi
+require_tools hyperfine
 
-cli="${ZELTRA_CLI:-}"
-if [ -z "$cli" ]; then
-  if [ ! -f "$root/build/build.ninja" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  fi
-  cmake --build "$root/build" --target zeltra-cli >/dev/null
-  cli="$root/build/zeltra-cli"
-fi
+cli="$(zeltra_cli "$root")"
 
-work="$(mktemp -d "$folder/zeltra-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+make_work "$folder"
 
 src="$work/quelle.bin"
 zlt="$work/quelle.zlt"
@@ -60,21 +51,11 @@ hyperfine -N --warmup 1 --runs "$runs" --export-csv "$csv" \
 
 cmp -s "$src" "$work/dec.bin" || { echo "Entschlüsselung gibt die Quelle nicht zurück!" >&2; exit 1; }
 
-median() { awk -F, -v name="$1" '$1 == name { printf "%.4f", $4 }' "$csv"; }
-dd_s="$(median dd)"
-sync_s="$(median dd-fsync)"
-enc_s="$(median verschluesseln)"
-dec_s="$(median entschluesseln)"
+dd_s="$(median "$csv" dd)"
+sync_s="$(median "$csv" dd-fsync)"
+enc_s="$(median "$csv" verschluesseln)"
+dec_s="$(median "$csv" entschluesseln)"
 
-failed=0
-verdict() {
-  if awk "BEGIN { exit !($2) }"; then
-    printf '  erfüllt        %s\n' "$1"
-  else
-    printf '  NICHT erfüllt  %s\n' "$1"
-    failed=1
-  fi
-}
 
 echo
 echo "Mediane ($size_mib MiB, $runs Läufe): dd ${dd_s}s, dd conv=fsync ${sync_s}s," \

@@ -13,6 +13,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
 folder="${1:-/tmp}"
 count="${ZELTRA_BENCH_FILES:-1000}"
 size_kib="${ZELTRA_BENCH_KIB:-64}"
@@ -21,22 +23,11 @@ runs="${ZELTRA_BENCH_RUNS:-10}"
 # Target: the one call at least this many times faster than the single calls.
 min_ratio=5
 
-if ! command -v hyperfine >/dev/null; then
-  echo "Es fehlt hyperfine; bitte scripts/install-deps.sh ausführen." >&2
-  exit 2
-fi
+require_tools hyperfine
 
-cli="${ZELTRA_CLI:-}"
-if [ -z "$cli" ]; then
-  if [ ! -f "$root/build/build.ninja" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  fi
-  cmake --build "$root/build" --target zeltra-cli >/dev/null
-  cli="$root/build/zeltra-cli"
-fi
+cli="$(zeltra_cli "$root")"
 
-work="$(mktemp -d "$folder/zeltra-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+make_work "$folder"
 mkdir "$work/quellen"
 
 echo "Erzeuge $count Dateien zu $size_kib KiB in $work ..."
@@ -59,9 +50,8 @@ mkdir "$work/vergleich"
 diff -r -q "$work/ziel" "$work/vergleich" >/dev/null ||
   { echo "Ein Aufruf und Einzelaufrufe geben verschiedene Dateien!" >&2; exit 1; }
 
-median() { awk -F, -v name="$1" '$1 == name { printf "%.4f", $4 }' "$csv"; }
-one_s="$(median ein-aufruf)"
-single_s="$(median einzelaufrufe)"
+one_s="$(median "$csv" ein-aufruf)"
+single_s="$(median "$csv" einzelaufrufe)"
 
 echo
 echo "Mediane ($count Dateien zu $size_kib KiB, $runs Läufe): ein Aufruf ${one_s}s, Einzelaufrufe ${single_s}s"

@@ -13,6 +13,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
 folder="${1:-/tmp}"
 size_mib="${ZELTRA_BENCH_MIB:-1024}"
 runs="${ZELTRA_BENCH_RUNS:-10}"
@@ -23,24 +25,11 @@ max_dd_ratio=1.25
 min_openssl_ratio=4
 max_rss_kib=32768
 
-for tool in hyperfine openssl /usr/bin/time; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "Es fehlt $tool; bitte scripts/install-deps.sh ausführen." >&2
-    exit 2
-  fi
-done
+require_tools hyperfine openssl /usr/bin/time
 
-cli="${ZELTRA_CLI:-}"
-if [ -z "$cli" ]; then
-  if [ ! -f "$root/build/build.ninja" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  fi
-  cmake --build "$root/build" --target zeltra-cli >/dev/null
-  cli="$root/build/zeltra-cli"
-fi
+cli="$(zeltra_cli "$root")"
 
-work="$(mktemp -d "$folder/zeltra-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+make_work "$folder"
 
 src="$work/quelle.bin"
 zlt="$work/quelle.zlt"
@@ -67,27 +56,16 @@ hyperfine -N --warmup 1 --runs "$runs" --export-csv "$csv" \
 
 cmp -s "$src" "$work/dec.bin" || { echo "Entschlüsselung gibt die Quelle nicht zurück!" >&2; exit 1; }
 
-median() { awk -F, -v name="$1" '$1 == name { printf "%.4f", $4 }' "$csv"; }
-dd_s="$(median dd)"
-enc_s="$(median verschluesseln)"
-dec_s="$(median entschluesseln)"
-ssl_s="$(median openssl)"
+dd_s="$(median "$csv" dd)"
+enc_s="$(median "$csv" verschluesseln)"
+dec_s="$(median "$csv" entschluesseln)"
+ssl_s="$(median "$csv" openssl)"
 
 peak_kib() { /usr/bin/time -f %M "$cli" "$@" 2>&1 >/dev/null | tail -n 1; }
 rm -f "$work/enc.zlt" "$work/dec.bin"
 enc_rss="$(peak_kib "$src" "$work/enc.zlt")"
 dec_rss="$(peak_kib "$zlt" "$work/dec.bin")"
 
-failed=0
-# verdict TEXT CONDITION (an awk expression)
-verdict() {
-  if awk "BEGIN { exit !($2) }"; then
-    printf '  erfüllt        %s\n' "$1"
-  else
-    printf '  NICHT erfüllt  %s\n' "$1"
-    failed=1
-  fi
-}
 
 echo
 echo "Mediane ($size_mib MiB, $runs Läufe): dd ${dd_s}s, verschlüsseln ${enc_s}s," \

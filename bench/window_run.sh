@@ -14,6 +14,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
 folder="${1:-/dev/shm}"
 build="${ZELTRA_BUILD:-$root/build}"
 size_mib="${ZELTRA_BENCH_MIB:-1024}"
@@ -24,16 +26,12 @@ runs="${ZELTRA_BENCH_RUNS:-5}"
 max_ratio=1.10
 max_gap_ms=100
 
-if ! command -v hyperfine >/dev/null; then
-  echo "Es fehlt hyperfine; bitte scripts/install-deps.sh ausführen." >&2
-  exit 2
-fi
+require_tools hyperfine
 cmake --build "$build" --target bench_window_run zeltra-cli >/dev/null
 driver="$build/bench_window_run"
 cli="$build/zeltra-cli"
 
-work="$(mktemp -d "$folder/zeltra-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+make_work "$folder"
 src="$work/quelle.bin"
 echo "Erzeuge $size_mib MiB Zufallsdaten in $work ..."
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$src"
@@ -42,7 +40,7 @@ cat "$src" >/dev/null
 csv="$work/cli.csv"
 hyperfine -N --warmup 1 --runs "$runs" --export-csv "$csv" \
   --prepare "rm -f $work/cli.zlt" -n zeltra-cli "$cli $src $work/cli.zlt" >&2
-cli_s="$(awk -F, '$1 == "zeltra-cli" { printf "%.4f", $4 }' "$csv")"
+cli_s="$(median "$csv" zeltra-cli)"
 rm -f "$work/cli.zlt"
 
 # The driver removes the window's target (quelle.zlt) before each run.
@@ -51,15 +49,6 @@ window_s="$(sed -n 's/.*median_s=\([0-9.]*\).*/\1/p' <<<"$result")"
 gap_ms="$(sed -n 's/.*longest_gap_ms=\([0-9.]*\).*/\1/p' <<<"$result")"
 turns="$(sed -n 's/.*turns=\([0-9]*\).*/\1/p' <<<"$result")"
 
-failed=0
-verdict() {
-  if awk "BEGIN { exit !($2) }"; then
-    printf '  erfüllt        %s\n' "$1"
-  else
-    printf '  NICHT erfüllt  %s\n' "$1"
-    failed=1
-  fi
-}
 
 echo
 echo "Mediane ($size_mib MiB, $runs Läufe): Fenster ${window_s}s, zeltra-cli ${cli_s}s"

@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the benchmark scripts (sourced, not run): the tools they need,
+# the program they time, their work folder and their verdicts.
+
+# require_tools TOOL...: ends the script with status 2 when one is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "Es fehlt $tool; bitte scripts/install-deps.sh ausführen." >&2
+      exit 2
+    fi
+  done
+}
+
+# zeltra_cli ROOT: the program to time, ZELTRA_CLI or build/zeltra-cli of
+# the checkout at ROOT (configured and built when missing).
+zeltra_cli() {
+  local root="$1"
+  if [ -n "${ZELTRA_CLI:-}" ]; then
+    echo "$ZELTRA_CLI"
+    return
+  fi
+  if [ ! -f "$root/build/build.ninja" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$root/build" --target zeltra-cli >/dev/null
+  echo "$root/build/zeltra-cli"
+}
+
+# make_work FOLDER: sets work to a new folder below FOLDER, removed when the
+# script ends.
+make_work() {
+  work="$(mktemp -d "$1/zeltra-bench.XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+}
+
+# median CSV NAME: the median in seconds of the command NAME in hyperfine's
+# CSV export.
+median() { awk -F, -v name="$2" '$1 == name { printf "%.4f", $4 }' "$1"; }
+
+# verdict TEXT CONDITION (an awk expression): prints whether a target is
+# met; failed is 1 once one is not.
+failed=0
+verdict() {
+  if awk "BEGIN { exit !($2) }"; then
+    printf '  erfüllt        %s\n' "$1"
+  else
+    printf '  NICHT erfüllt  %s\n' "$1"
+    failed=1
+  fi
+}
