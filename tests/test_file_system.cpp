@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "failing_file_system.h"
 #include "file_system.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 FileIdentity IdentityOf(const std::string& path)
 {
     FileIdentity identity;
-    EXPECT_EQ(DefaultFileSystem().Identify(path, identity), 0) << path;
+    EXPECT_EQ(DefaultFileSystem().Identify(path, identity), std::error_code{}) << path;
     return identity;
 }
 
@@ -81,7 +82,7 @@ TEST(FileIdentityTest, OnlyRegularFilesThemselves)
     };
     for (const auto& [path, error] : cases) {
         FileIdentity identity;
-        EXPECT_EQ(DefaultFileSystem().Identify(path, identity), error) << path;
+        EXPECT_EQ(DefaultFileSystem().Identify(path, identity), test::Errno(error)) << path;
     }
 }
 
@@ -92,10 +93,10 @@ TEST(RemoveTest, DeletesFilesAndLinksButNeverFolders)
     fs::create_directory(dir / "leer");
     fs::create_directory_symlink(dir / "leer", dir / "verweis");
     FileSystem& files = DefaultFileSystem();
-    EXPECT_EQ(files.Remove(dir / "leer"), EISDIR);
-    EXPECT_EQ(files.Remove(dir / "datei.txt"), 0);
-    EXPECT_EQ(files.Remove(dir / "verweis"), 0);
-    EXPECT_EQ(files.Remove(dir / "fehlt.txt"), ENOENT);
+    EXPECT_EQ(files.Remove(dir / "leer"), test::Errno(EISDIR));
+    EXPECT_EQ(files.Remove(dir / "datei.txt"), std::error_code{});
+    EXPECT_EQ(files.Remove(dir / "verweis"), std::error_code{});
+    EXPECT_EQ(files.Remove(dir / "fehlt.txt"), test::Errno(ENOENT));
     EXPECT_EQ(dir.listing(), "leer");
 }
 
@@ -112,13 +113,13 @@ TEST(OpenSourceTest, OnlyRegularFilesAndNeverWaits)
     for (const char* name : {"brief.txt", "verweis.txt"}) {
         FileSystem::File file;
         PathStatus status;
-        ASSERT_EQ(DefaultFileSystem().OpenSource(dir / name, file, status), 0) << name;
+        ASSERT_EQ(DefaultFileSystem().OpenSource(dir / name, file, status), std::error_code{}) << name;
         EXPECT_EQ(status.kind, PathStatus::Kind::Regular);
         EXPECT_EQ(status.size, 10U);
         EXPECT_EQ(status.mode, 0640U);
         unsigned char bytes[16];
         std::size_t got = 0;
-        EXPECT_EQ(DefaultFileSystem().Read(file.get(), bytes, sizeof bytes, got), 0);
+        EXPECT_EQ(DefaultFileSystem().Read(file.get(), bytes, sizeof bytes, got), std::error_code{});
         EXPECT_EQ(got, 10U);
     }
     const std::pair<std::string, int> refused[] = {
@@ -126,7 +127,7 @@ TEST(OpenSourceTest, OnlyRegularFilesAndNeverWaits)
     for (const auto& [path, error] : refused) {
         FileSystem::File file;
         PathStatus status;
-        EXPECT_EQ(DefaultFileSystem().OpenSource(path, file, status), error) << path;
+        EXPECT_EQ(DefaultFileSystem().OpenSource(path, file, status), test::Errno(error)) << path;
         EXPECT_FALSE(file) << path;
     }
 }
@@ -146,11 +147,11 @@ TEST(InspectTest, TellsKindsWithoutFollowingALink)
                                                   {dir / "fehlt.txt", Kind::Missing}};
     for (const auto& [path, kind] : cases) {
         PathStatus status;
-        EXPECT_EQ(DefaultFileSystem().Inspect(path, status), 0) << path;
+        EXPECT_EQ(DefaultFileSystem().Inspect(path, status), std::error_code{}) << path;
         EXPECT_EQ(status.kind, kind) << path;
     }
     PathStatus status;
-    EXPECT_EQ(DefaultFileSystem().Inspect(dir / "brief.txt/x", status), ENOTDIR);
+    EXPECT_EQ(DefaultFileSystem().Inspect(dir / "brief.txt/x", status), test::Errno(ENOTDIR));
 }
 
 // The unnamed temporary file: private, invisible, and gone when closed
@@ -161,7 +162,7 @@ TEST(TemporaryFileTest, UnnamedUntilNamed)
     FileSystem& files = DefaultFileSystem();
     std::string tempPath = "alt";
     FileSystem::File file;
-    ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), 0);
+    ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), std::error_code{});
     if (!tempPath.empty()) {
         GTEST_SKIP() << "the temporary folder's file system has no O_TMPFILE";
     }
@@ -172,13 +173,13 @@ TEST(TemporaryFileTest, UnnamedUntilNamed)
     file.reset();
     EXPECT_EQ(dir.listing(), "");
 
-    ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), 0);
+    ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), std::error_code{});
     const unsigned char data[] = {'a', 'b'};
-    ASSERT_EQ(files.Write(file.get(), data, 2), 0);
-    ASSERT_EQ(files.SetAttributes(file.get(), FileAttributes{0640, false, 0, 0}), 0);
-    ASSERT_EQ(files.Sync(file.get()), 0);
-    ASSERT_EQ(files.NameTemporary(file.get(), dir / "ziel.zlt", tempPath), 0);
-    ASSERT_EQ(files.CloseWritten(file), 0);
+    ASSERT_EQ(files.Write(file.get(), data, 2), std::error_code{});
+    ASSERT_EQ(files.SetAttributes(file.get(), FileAttributes{0640, false, 0, 0}), std::error_code{});
+    ASSERT_EQ(files.Sync(file.get()), std::error_code{});
+    ASSERT_EQ(files.NameTemporary(file.get(), dir / "ziel.zlt", tempPath), std::error_code{});
+    ASSERT_EQ(files.CloseWritten(file), std::error_code{});
     EXPECT_EQ(fs::path(tempPath).parent_path(), dir.path());
     EXPECT_EQ(dir.listing(), fs::path(tempPath).filename().string());
     EXPECT_EQ(fs::path(tempPath).filename().string().rfind(".zeltra-", 0), 0U);

@@ -17,10 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// errno of the last failed C library call, or fallback when it left none.
-int LastError(int fallback)
+std::error_code Errno(int value)
 {
-    return errno != 0 ? errno : fallback;
+    return {value, std::generic_category()};
+}
+
+// errno of the last failed C library call, or fallback when it left none.
+std::error_code LastError(int fallback)
+{
+    return Errno(errno != 0 ? errno : fallback);
 }
 
 // The transform reads and writes in large chunks of its own; the stream's
@@ -60,17 +65,17 @@ fs::path FolderOf(const std::string& path)
 
 // A stream on fd, which it then owns; the descriptor is closed when no
 // stream can be made.
-int StreamOn(int fd, const char* mode, FileSystem::File& file)
+std::error_code StreamOn(int fd, const char* mode, FileSystem::File& file)
 {
     errno = 0;
     file.reset(::fdopen(fd, mode));
     if (!file) {
-        const int error = LastError(EIO);
+        const std::error_code error = LastError(EIO);
         ::close(fd);
         return error;
     }
     Unbuffer(file.get());
-    return 0;
+    return {};
 }
 
 PathStatus StatusOf(const struct stat& st)
@@ -127,21 +132,21 @@ void FileSystem::FileCloser::operator()(std::FILE* f) const
     }
 }
 
-int FileSystem::RegularFileSize(const std::string& path, std::uint64_t& size)
+std::error_code FileSystem::RegularFileSize(const std::string& path, std::uint64_t& size)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec) {
-        return ec.value();
+        return Errno(ec.value());
     }
     if (fs::is_directory(status)) {
-        return EISDIR;
+        return Errno(EISDIR);
     }
     if (!fs::is_regular_file(status)) {
-        return EINVAL;
+        return Errno(EINVAL);
     }
     size = fs::file_size(path, ec);
-    return ec ? ec.value() : 0;
+    return ec ? Errno(ec.value()) : std::error_code{};
 }
 
 bool FileSystem::SameFile(const std::string& a, const std::string& b)
@@ -150,7 +155,7 @@ bool FileSystem::SameFile(const std::string& a, const std::string& b)
     return fs::equivalent(a, b, ec) && !ec;
 }
 
-int FileSystem::OpenRead(const std::string& path, File& file)
+std::error_code FileSystem::OpenRead(const std::string& path, File& file)
 {
     errno = 0;
     file.reset(std::fopen(path.c_str(), "rb"));
@@ -158,10 +163,10 @@ int FileSystem::OpenRead(const std::string& path, File& file)
         return LastError(EIO);
     }
     Unbuffer(file.get());
-    return 0;
+    return {};
 }
 
-int FileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
+std::error_code FileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
 {
     // Without O_NONBLOCK, opening a pipe waits for a writer; a regular file
     // ignores the flag, which is cleared before reading all the same.
@@ -171,20 +176,20 @@ int FileSystem::OpenSource(const std::string& path, File& file, PathStatus& stat
         return LastError(EIO);
     }
     struct stat st {};
-    int error = 0;
+    std::error_code error;
     if (::fstat(fd, &st) != 0) {
         error = LastError(EIO);
     } else if (S_ISDIR(st.st_mode)) {
-        error = EISDIR;
+        error = Errno(EISDIR);
     } else if (!S_ISREG(st.st_mode)) {
-        error = EINVAL;
+        error = Errno(EINVAL);
     } else {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
             error = LastError(EIO);
         }
     }
-    if (error != 0) {
+    if (error) {
         ::close(fd);
         return error;
     }
@@ -192,48 +197,48 @@ int FileSystem::OpenSource(const std::string& path, File& file, PathStatus& stat
     return StreamOn(fd, "rb", file);
 }
 
-int FileSystem::Inspect(const std::string& path, PathStatus& status)
+std::error_code FileSystem::Inspect(const std::string& path, PathStatus& status)
 {
     struct stat st {};
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
-        const int error = LastError(EIO);
-        if (error == ENOENT) {
+        const std::error_code error = LastError(EIO);
+        if (error == std::errc::no_such_file_or_directory) {
             status = PathStatus{};
-            return 0;
+            return {};
         }
         return error;
     }
     status = StatusOf(st);
-    return 0;
+    return {};
 }
 
-int FileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
+std::error_code FileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
     errno = 0;
     got = std::fread(buffer, 1, n, file);
     if (got < n && std::ferror(file)) {
         return LastError(EIO);
     }
-    return 0;
+    return {};
 }
 
-int FileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
+std::error_code FileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
 {
     // Any refusal of the unnamed file (a file system without it, an old
     // kernel) leaves the named one; that reports its own error.
-    if (CreateUnnamedTemporary(target, file) == 0) {
+    if (!CreateUnnamedTemporary(target, file)) {
         tempPath.clear();
-        return 0;
+        return {};
     }
     return CreateNamedTemporary(target, tempPath, file);
 }
 
-int FileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
+std::error_code FileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
 {
     // Naming it later goes through /proc; without /proc it could not be named.
     if (::access("/proc/self/fd", X_OK) != 0) {
-        return EOPNOTSUPP;
+        return Errno(EOPNOTSUPP);
     }
     errno = 0;
     const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -243,39 +248,39 @@ int FileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
     return StreamOn(fd, "wb", file);
 }
 
-int FileSystem::CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file)
+std::error_code FileSystem::CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file)
 {
     const fs::path folder = FolderOf(target);
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    std::error_code error = Errno(EEXIST);
+    for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
         const std::string candidate = TemporaryName(folder);
         errno = 0;
         // O_EXCL: fails when the name exists, so no other file is ever opened.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             tempPath = candidate;
-            if (const int e = StreamOn(fd, "wb", file)) {
+            if (const std::error_code e = StreamOn(fd, "wb", file)) {
                 ::unlink(candidate.c_str());
                 tempPath.clear();
                 return e;
             }
-            return 0;
+            return {};
         }
         error = LastError(EIO);
     }
     return error;
 }
 
-int FileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
+std::error_code FileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
 {
     errno = 0;
     if (n != 0 && std::fwrite(data, 1, n, file) != n) {
         return LastError(EIO);
     }
-    return 0;
+    return {};
 }
 
-int FileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
+std::error_code FileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
 {
     const int fd = ::fileno(file);
     unsigned mode = attributes.mode & 0777U;
@@ -291,64 +296,64 @@ int FileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
         }
     }
     errno = 0;
-    return ::fchmod(fd, mode) == 0 ? 0 : LastError(EIO);
+    return ::fchmod(fd, mode) == 0 ? std::error_code{} : LastError(EIO);
 }
 
-int FileSystem::Sync(std::FILE* file)
+std::error_code FileSystem::Sync(std::FILE* file)
 {
     errno = 0;
     if (std::fflush(file) != 0) {
         return LastError(EIO);
     }
     errno = 0;
-    return ::fsync(::fileno(file)) == 0 ? 0 : LastError(EIO);
+    return ::fsync(::fileno(file)) == 0 ? std::error_code{} : LastError(EIO);
 }
 
-int FileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
+std::error_code FileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
 {
     if (!tempPath.empty()) {
-        return 0;
+        return {};
     }
     const std::string handle = "/proc/self/fd/" + std::to_string(::fileno(file));
     const fs::path folder = FolderOf(target);
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    std::error_code error = Errno(EEXIST);
+    for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
         const std::string candidate = TemporaryName(folder);
         errno = 0;
         // linkat never replaces an existing name (EEXIST).
         if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             tempPath = candidate;
-            return 0;
+            return {};
         }
         error = LastError(EIO);
     }
     return error;
 }
 
-int FileSystem::CloseWritten(File& file)
+std::error_code FileSystem::CloseWritten(File& file)
 {
     std::FILE* f = file.release();
     if (f == nullptr) {
-        return 0;
+        return {};
     }
     errno = 0;
     const bool flushed = std::fflush(f) == 0;
-    const int flushError = flushed ? 0 : LastError(EIO);
+    const std::error_code flushError = flushed ? std::error_code{} : LastError(EIO);
     errno = 0;
     const bool closed = std::fclose(f) == 0;
     if (!flushed) {
         return flushError;
     }
-    return closed ? 0 : LastError(EIO);
+    return closed ? std::error_code{} : LastError(EIO);
 }
 
-int FileSystem::Rename(const std::string& from, const std::string& to)
+std::error_code FileSystem::Rename(const std::string& from, const std::string& to)
 {
     errno = 0;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError(EIO);
+    return std::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : LastError(EIO);
 }
 
-int FileSystem::SyncFolder(const std::string& path)
+std::error_code FileSystem::SyncFolder(const std::string& path)
 {
     errno = 0;
     const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -356,25 +361,26 @@ int FileSystem::SyncFolder(const std::string& path)
         return LastError(EIO);
     }
     errno = 0;
-    int error = ::fsync(fd) == 0 ? 0 : LastError(EIO);
+    const std::error_code error = ::fsync(fd) == 0 ? std::error_code{} : LastError(EIO);
     ::close(fd);
     // Some file systems cannot sync a folder at all; their entries are then
     // as safe as they get.
-    if (error == EINVAL || error == EOPNOTSUPP || error == EROFS) {
-        error = 0;
+    if (error == std::errc::invalid_argument || error == std::errc::operation_not_supported ||
+        error == std::errc::read_only_file_system) {
+        return {};
     }
     return error;
 }
 
-int FileSystem::Remove(const std::string& path)
+std::error_code FileSystem::Remove(const std::string& path)
 {
     // Only files are deleted; std::remove would also take an empty folder.
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(path, ec))) {
-        return EISDIR;
+        return Errno(EISDIR);
     }
     errno = 0;
-    return std::remove(path.c_str()) == 0 ? 0 : LastError(EIO);
+    return std::remove(path.c_str()) == 0 ? std::error_code{} : LastError(EIO);
 }
 
 bool FileIdentity::operator==(const FileIdentity& other) const
@@ -383,7 +389,7 @@ bool FileIdentity::operator==(const FileIdentity& other) const
            modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
 }
 
-int FileSystem::Identify(const std::string& path, FileIdentity& identity)
+std::error_code FileSystem::Identify(const std::string& path, FileIdentity& identity)
 {
     struct stat status {};
     errno = 0;
@@ -391,14 +397,14 @@ int FileSystem::Identify(const std::string& path, FileIdentity& identity)
         return LastError(EIO);
     }
     if (!S_ISREG(status.st_mode)) {
-        return EINVAL;
+        return Errno(EINVAL);
     }
     identity.device = static_cast<std::uint64_t>(status.st_dev);
     identity.inode = static_cast<std::uint64_t>(status.st_ino);
     identity.size = static_cast<std::uint64_t>(status.st_size);
     identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-    return 0;
+    return {};
 }
 
 FileSystem& DefaultFileSystem()

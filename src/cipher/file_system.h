@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace zeltra {
 
@@ -47,7 +48,10 @@ unsigned CurrentUmask();
 
 // The file operations of the transform. The transform reaches the disk only
 // through this interface, so that every step can be made to fail.
-// Every operation returns 0 on success or an errno value.
+// Every operation returns a std::error_code: empty on success, else the errno
+// value in the generic category (compare with std::errc, or read value()).
+// What an operation yields besides (a size, a file, a status) comes back
+// through its non-const reference parameters.
 class FileSystem {
 public:
     struct FileCloser {
@@ -58,46 +62,46 @@ public:
     virtual ~FileSystem() = default;
 
     // Size of a regular file; ENOENT, EISDIR or EINVAL (not a regular file).
-    virtual int RegularFileSize(const std::string& path, std::uint64_t& size);
+    virtual std::error_code RegularFileSize(const std::string& path, std::uint64_t& size);
     // Whether two paths name the same existing file.
     virtual bool SameFile(const std::string& a, const std::string& b);
-    virtual int OpenRead(const std::string& path, File& file);
+    virtual std::error_code OpenRead(const std::string& path, File& file);
     // Opens the source of a transform without blocking on a pipe or device
     // that took its place, and reads its status from the opened file itself:
     // EISDIR or EINVAL (not a regular file) when it is anything but a file.
-    virtual int OpenSource(const std::string& path, File& file, PathStatus& status);
+    virtual std::error_code OpenSource(const std::string& path, File& file, PathStatus& status);
     // Status of the path itself; a missing path is Kind::Missing, not an error.
-    virtual int Inspect(const std::string& path, PathStatus& status);
+    virtual std::error_code Inspect(const std::string& path, PathStatus& status);
     // Reads up to n bytes; got < n only at the end of the file.
-    virtual int Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got);
+    virtual std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got);
     // Creates a new, empty file with mode 0600 in target's folder: a file
     // without a name where the file system allows it (tempPath empty), else
     // one under a fresh name (tempPath).
-    virtual int CreateTemporary(const std::string& target, std::string& tempPath, File& file);
+    virtual std::error_code CreateTemporary(const std::string& target, std::string& tempPath, File& file);
     // The two ways of CreateTemporary.
-    virtual int CreateUnnamedTemporary(const std::string& target, File& file);
-    virtual int CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file);
-    virtual int Write(std::FILE* file, const unsigned char* data, std::size_t n);
+    virtual std::error_code CreateUnnamedTemporary(const std::string& target, File& file);
+    virtual std::error_code CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file);
+    virtual std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n);
     // Gives a written file its permission bits and, where the process may,
     // its owner and group. Where the group cannot be given, the group's
     // bits are narrowed to those of others, so that no one gains access.
-    virtual int SetAttributes(std::FILE* file, const FileAttributes& attributes);
+    virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes);
     // Flushes a written file and waits until its data are on the disk.
-    virtual int Sync(std::FILE* file);
+    virtual std::error_code Sync(std::FILE* file);
     // Gives a file from CreateTemporary a fresh name beside target, unless it
     // has one already (tempPath not empty).
-    virtual int NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath);
+    virtual std::error_code NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath);
     // Flushes and closes a written file.
-    virtual int CloseWritten(File& file);
+    virtual std::error_code CloseWritten(File& file);
     // Moves from over to, replacing to.
-    virtual int Rename(const std::string& from, const std::string& to);
+    virtual std::error_code Rename(const std::string& from, const std::string& to);
     // Waits until the folder holding path has its entries on the disk.
-    virtual int SyncFolder(const std::string& path);
+    virtual std::error_code SyncFolder(const std::string& path);
     // Deletes a file (never a folder: EISDIR).
-    virtual int Remove(const std::string& path);
+    virtual std::error_code Remove(const std::string& path);
     // Identity of the regular file at path itself (a symbolic link is not
     // followed); EINVAL when path names anything else.
-    virtual int Identify(const std::string& path, FileIdentity& identity);
+    virtual std::error_code Identify(const std::string& path, FileIdentity& identity);
 };
 
 // The real file system.

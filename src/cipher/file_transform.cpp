@@ -1,8 +1,8 @@
 #include "file_transform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "key_entry.h"
@@ -11,15 +11,22 @@
 namespace zeltra {
 namespace {
 
-TransformError SourceErrorFor(int systemError)
+TransformError SourceErrorFor(const std::error_code& error)
 {
-    switch (systemError) {
-    case ENOENT:
-    case ENOTDIR: return TransformError::SourceMissing;
-    case EISDIR:
-    case EINVAL: return TransformError::SourceNotRegular;
-    default: return TransformError::SourceUnreadable;
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        return TransformError::SourceMissing;
     }
+    if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
+        return TransformError::SourceNotRegular;
+    }
+    return TransformError::SourceUnreadable;
+}
+
+// A source that is no regular file is named as such; the system's reason
+// (EINVAL, set by the file layer) would add nothing.
+std::error_code SourceReason(const std::error_code& error)
+{
+    return error == std::errc::invalid_argument ? std::error_code{} : error;
 }
 
 // Combines length bytes with key, eight at a time. memcpy keeps the word
@@ -64,10 +71,10 @@ FileTransform::~FileTransform()
     Abort();
 }
 
-TransformStatus FileTransform::Fail(TransformError error, int systemError)
+TransformStatus FileTransform::Fail(TransformError error, const std::error_code& systemError)
 {
     Abort();
-    return {error, systemError};
+    return {error, systemError.value()};
 }
 
 void FileTransform::Abort()
@@ -89,22 +96,22 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
     direction_ = !extensionField && IsEncryptedName(source) ? Direction::Decrypt : Direction::Encrypt;
 
     std::uint64_t size = 0;
-    if (const int e = fs_.RegularFileSize(source, size)) {
-        return Fail(SourceErrorFor(e), e == EINVAL ? 0 : e);
+    if (const std::error_code e = fs_.RegularFileSize(source, size)) {
+        return Fail(SourceErrorFor(e), SourceReason(e));
     }
     if (fs_.SameFile(source, target)) {
-        return Fail(TransformError::SameFile, 0);
+        return Fail(TransformError::SameFile);
     }
     PathStatus targetStatus;
-    if (const int e = fs_.Inspect(target, targetStatus)) {
+    if (const std::error_code e = fs_.Inspect(target, targetStatus)) {
         return Fail(TransformError::TargetNotWritable, e);
     }
     if (targetStatus.kind == PathStatus::Kind::Folder || targetStatus.kind == PathStatus::Kind::Other) {
-        return Fail(TransformError::TargetNotRegular, 0);
+        return Fail(TransformError::TargetNotRegular);
     }
     PathStatus sourceStatus;
-    if (const int e = fs_.OpenSource(source, source_, sourceStatus)) {
-        return Fail(SourceErrorFor(e), e == EINVAL ? 0 : e);
+    if (const std::error_code e = fs_.OpenSource(source, source_, sourceStatus)) {
+        return Fail(SourceErrorFor(e), SourceReason(e));
     }
     if (targetStatus.kind == PathStatus::Kind::Regular) {
         attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group};
@@ -118,35 +125,35 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
     if (direction_ == Direction::Decrypt) {
         unsigned char header[HEADER_LENGTH];
         std::size_t got = 0;
-        if (const int e = fs_.Read(source_.get(), header, HEADER_LENGTH, got)) {
+        if (const std::error_code e = fs_.Read(source_.get(), header, HEADER_LENGTH, got)) {
             return Fail(TransformError::SourceUnreadable, e);
         }
         if (got < HEADER_LENGTH) {
-            return Fail(TransformError::NotZltFile, 0);
+            return Fail(TransformError::NotZltFile);
         }
         const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
         const std::optional<CheckValue> stored = ParseCheckField(field);
         if (!stored) {
-            return Fail(TransformError::NotZltFile, 0);
+            return Fail(TransformError::NotZltFile);
         }
         // Refused before the target is touched.
         if (*stored != check) {
-            return Fail(TransformError::WrongKey, 0);
+            return Fail(TransformError::WrongKey);
         }
         payloadLength_ = size - HEADER_LENGTH;
     }
     // The check value lets a small share of wrong key settings pass, so a
     // file under the target name is replaced only when the caller agrees.
     if (confirmReplace && targetStatus.kind != PathStatus::Kind::Missing && !confirmReplace(target)) {
-        return Fail(TransformError::NotReplaced, 0);
+        return Fail(TransformError::NotReplaced);
     }
 
-    if (const int e = fs_.CreateTemporary(target, tempPath_, temp_)) {
+    if (const std::error_code e = fs_.CreateTemporary(target, tempPath_, temp_)) {
         return Fail(TransformError::TargetNotWritable, e);
     }
     if (direction_ == Direction::Encrypt) {
         const std::string header = extensionField.value_or(ExtensionField(source)) + FormatCheckValue(check);
-        if (const int e =
+        if (const std::error_code e =
                 fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
             return Fail(TransformError::WriteFailed, e);
         }
@@ -157,7 +164,7 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
 TransformStatus FileTransform::Run(const Keystream& keystream, const TransformObserver& observer)
 {
     if (!source_ || !temp_) {
-        return Fail(TransformError::SourceUnreadable, EBADF);
+        return Fail(TransformError::SourceUnreadable, std::make_error_code(std::errc::bad_file_descriptor));
     }
     const Keystream upper = UpperKeystream(keystream);
     std::vector<unsigned char> buffer(CHUNK_SIZE);
@@ -167,14 +174,14 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), payloadLength_ - done));
         std::size_t got = 0;
-        if (const int e = fs_.Read(source_.get(), buffer.data(), want, got)) {
+        if (const std::error_code e = fs_.Read(source_.get(), buffer.data(), want, got)) {
             return Fail(TransformError::SourceUnreadable, e);
         }
         if (got < want) {
-            return Fail(TransformError::SourceChanged, 0);
+            return Fail(TransformError::SourceChanged);
         }
         XorWithKeystream(buffer.data(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
-        if (const int e = fs_.Write(temp_.get(), buffer.data(), got)) {
+        if (const std::error_code e = fs_.Write(temp_.get(), buffer.data(), got)) {
             return Fail(TransformError::WriteFailed, e);
         }
         done += got;
@@ -182,7 +189,7 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
             observer.progress(done, payloadLength_);
         }
         if (observer.stop && observer.stop()) {
-            return Fail(TransformError::Interrupted, 0);
+            return Fail(TransformError::Interrupted);
         }
         if (done == payloadLength_) {
             break;
@@ -192,11 +199,11 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
     // A source that grew since Begin would give a target without its end.
     unsigned char beyond = 0;
     std::size_t extra = 0;
-    if (const int e = fs_.Read(source_.get(), &beyond, 1, extra)) {
+    if (const std::error_code e = fs_.Read(source_.get(), &beyond, 1, extra)) {
         return Fail(TransformError::SourceUnreadable, e);
     }
     if (extra != 0) {
-        return Fail(TransformError::SourceChanged, 0);
+        return Fail(TransformError::SourceChanged);
     }
     source_.reset();
     return Commit();
@@ -206,24 +213,24 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 // replaces the target in one step, and the folder entry follows to the disk.
 TransformStatus FileTransform::Commit()
 {
-    if (const int e = fs_.SetAttributes(temp_.get(), attributes_)) {
+    if (const std::error_code e = fs_.SetAttributes(temp_.get(), attributes_)) {
         return Fail(TransformError::WriteFailed, e);
     }
-    if (const int e = fs_.Sync(temp_.get())) {
+    if (const std::error_code e = fs_.Sync(temp_.get())) {
         return Fail(TransformError::WriteFailed, e);
     }
-    if (const int e = fs_.NameTemporary(temp_.get(), target_, tempPath_)) {
+    if (const std::error_code e = fs_.NameTemporary(temp_.get(), target_, tempPath_)) {
         return Fail(TransformError::CommitFailed, e);
     }
-    if (const int e = fs_.CloseWritten(temp_)) {
+    if (const std::error_code e = fs_.CloseWritten(temp_)) {
         return Fail(TransformError::WriteFailed, e);
     }
-    if (const int e = fs_.Rename(tempPath_, target_)) {
+    if (const std::error_code e = fs_.Rename(tempPath_, target_)) {
         return Fail(TransformError::CommitFailed, e);
     }
     tempPath_.clear();
-    if (const int e = fs_.SyncFolder(target_)) {
-        return {TransformError::FolderSyncFailed, e};
+    if (const std::error_code e = fs_.SyncFolder(target_)) {
+        return {TransformError::FolderSyncFailed, e.value()};
     }
     return {};
 }

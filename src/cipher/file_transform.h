@@ -97,7 +97,7 @@ public:
     static constexpr std::size_t CHUNK_SIZE = 64 * BLOCK_SIZE;
 
 private:
-    TransformStatus Fail(TransformError error, int systemError);
+    TransformStatus Fail(TransformError error, const std::error_code& systemError = {});
     TransformStatus Commit();
 
     FileSystem& fs_;

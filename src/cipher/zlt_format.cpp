@@ -57,8 +57,7 @@ std::string TargetName(const std::string& sourcePath, const std::string& extensi
 
     // The dot of a hidden file's name (".profile") is part of its name.
     const std::size_t dot = parts.fileName.empty() ? std::string::npos : parts.fileName.find('.', 1);
-    const std::string stem =
-        dot == std::string::npos ? parts.fileName + "." : parts.fileName.substr(0, dot + 1);
+    const std::string stem = dot == std::string::npos ? parts.fileName + "." : parts.fileName.substr(0, dot + 1);
     return parts.drive + parts.folder + stem + extension;
 }
 
@@ -77,12 +76,12 @@ std::string ReadLeadingBytes(const std::string& path, std::size_t n, FileSystem&
     // Opening a pipe or a device could block or consume its data.
     std::uint64_t size = 0;
     FileSystem::File file;
-    if (fs.RegularFileSize(path, size) != 0 || fs.OpenRead(path, file) != 0) {
+    if (fs.RegularFileSize(path, size) || fs.OpenRead(path, file)) {
         return {};
     }
     std::string bytes(n, '\0');
     std::size_t got = 0;
-    if (fs.Read(file.get(), reinterpret_cast<unsigned char*>(bytes.data()), n, got) != 0) {
+    if (fs.Read(file.get(), reinterpret_cast<unsigned char*>(bytes.data()), n, got)) {
         return {};
     }
     bytes.resize(got);

@@ -69,7 +69,7 @@ std::vector<Job> PlanJobs(const Options& options)
         }
         // A source that cannot be measured has no target to claim; the
         // transform reports what is wrong with it.
-        if (DefaultFileSystem().RegularFileSize(job.source, job.size) == 0) {
+        if (!DefaultFileSystem().RegularFileSize(job.source, job.size)) {
             job.refusal = claims.Claim(i, job.target);
         }
         jobs.push_back(std::move(job));

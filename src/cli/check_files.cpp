@@ -1,8 +1,8 @@
 #include "check_files.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "check_value.h"
 #include "file_system.h"
@@ -14,15 +14,15 @@
 namespace zeltra::cli {
 namespace {
 
-TransformError SourceErrorFor(int systemError)
+TransformError SourceErrorFor(const std::error_code& error)
 {
-    switch (systemError) {
-    case ENOENT:
-    case ENOTDIR: return TransformError::SourceMissing;
-    case EISDIR:
-    case EINVAL: return TransformError::SourceNotRegular;
-    default: return TransformError::SourceUnreadable;
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        return TransformError::SourceMissing;
     }
+    if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
+        return TransformError::SourceNotRegular;
+    }
+    return TransformError::SourceUnreadable;
 }
 
 // What the header of one file says about the check value: None when it
@@ -34,17 +34,19 @@ TransformStatus CheckHeader(const std::string& path, CheckValue check)
     }
     FileSystem& fs = DefaultFileSystem();
     std::uint64_t size = 0;
-    if (const int e = fs.RegularFileSize(path, size)) {
-        return {SourceErrorFor(e), e == EINVAL ? 0 : e};
+    if (const std::error_code e = fs.RegularFileSize(path, size)) {
+        // Not a regular file says it all; EINVAL would add nothing.
+        return {SourceErrorFor(e), e == std::errc::invalid_argument ? 0 : e.value()};
     }
     FileSystem::File file;
-    if (const int e = fs.OpenRead(path, file)) {
-        return {SourceErrorFor(e), e};
+    if (const std::error_code e = fs.OpenRead(path, file)) {
+        return {SourceErrorFor(e), e.value()};
     }
     std::string header(HEADER_LENGTH, '\0');
     std::size_t got = 0;
-    if (const int e = fs.Read(file.get(), reinterpret_cast<unsigned char*>(header.data()), HEADER_LENGTH, got)) {
-        return {TransformError::SourceUnreadable, e};
+    if (const std::error_code e =
+            fs.Read(file.get(), reinterpret_cast<unsigned char*>(header.data()), HEADER_LENGTH, got)) {
+        return {TransformError::SourceUnreadable, e.value()};
     }
     if (got < HEADER_LENGTH) {
         return {TransformError::NotZltFile, 0};

@@ -55,11 +55,11 @@ std::string TooLongMessage()
 }
 
 // Reads at most limit + 1 bytes, so that an overlong file shows itself.
-int ReadAtMost(std::FILE* file, std::size_t limit, std::string& text)
+std::error_code ReadAtMost(std::FILE* file, std::size_t limit, std::string& text)
 {
     std::vector<unsigned char> buffer(limit + 1);
     std::size_t got = 0;
-    const int error = DefaultFileSystem().Read(file, buffer.data(), buffer.size(), got);
+    const std::error_code error = DefaultFileSystem().Read(file, buffer.data(), buffer.size(), got);
     text.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
     return error;
 }
@@ -68,8 +68,8 @@ int ReadAtMost(std::FILE* file, std::size_t limit, std::string& text)
 Outcome KeyTextFromFile(const std::string& path, std::string& text)
 {
     std::string raw;
-    if (const int error = ReadInput(path, MAX_KEY_FILE_BYTES, raw); error != 0) {
-        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error) + ".";
+    if (const std::error_code error = ReadInput(path, MAX_KEY_FILE_BYTES, raw)) {
+        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error.value()) + ".";
         return KeyFileFailure(Failure::File, path, reason);
     }
     if (raw.size() > MAX_KEY_FILE_BYTES) {
@@ -89,14 +89,16 @@ Outcome KeyTextFromFile(const std::string& path, std::string& text)
 
 } // namespace
 
-int ReadInput(const std::string& path, std::size_t limit, std::string& text)
+std::error_code ReadInput(const std::string& path, std::size_t limit, std::string& text)
 {
     if (path == "-") {
         return ReadAtMost(stdin, limit, text);
     }
     FileSystem::File file;
-    const int error = DefaultFileSystem().OpenRead(path, file);
-    return error != 0 ? error : ReadAtMost(file.get(), limit, text);
+    if (const std::error_code error = DefaultFileSystem().OpenRead(path, file)) {
+        return error;
+    }
+    return ReadAtMost(file.get(), limit, text);
 }
 
 std::string RotorKeyTextFor(const Options& options)

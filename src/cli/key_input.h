@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "exit_status.h"
 #include "keystream.h"
@@ -21,8 +22,8 @@ struct KeyInput {
 KeyInput KeyInputFor(const Options& options);
 
 // Reads the file at path ("-" for standard input), at most limit + 1 bytes,
-// so that an overlong file shows itself; returns errno or 0.
-int ReadInput(const std::string& path, std::size_t limit, std::string& text);
+// so that an overlong file shows itself; returns the file layer's error.
+std::error_code ReadInput(const std::string& path, std::size_t limit, std::string& text);
 
 // The key text of mode Walze for the rotor setting and depth of the options
 // (single-byte code page).

@@ -46,8 +46,8 @@ public:
     Outcome Read()
     {
         std::string text;
-        if (const int error = ReadInput(path_, MAX_SETTING_FILE_BYTES, text); error != 0) {
-            return Fail(Failure::File, "kann nicht gelesen werden: " + DescribeSystemError(error) + ".");
+        if (const std::error_code error = ReadInput(path_, MAX_SETTING_FILE_BYTES, text)) {
+            return Fail(Failure::File, "kann nicht gelesen werden: " + DescribeSystemError(error.value()) + ".");
         }
         if (text.size() > MAX_SETTING_FILE_BYTES) {
             return Fail(Failure::Usage, "ist zu lang.");

@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include <limits>
-#include <stdexcept>
 
 #include "message_boxes.h"
 #include "system_file_dialog.h"
@@ -11,14 +10,6 @@
 namespace zeltra {
 
 namespace {
-
-// An error that interrupts a dialog call or the construction; its text is
-// what the message box shows.
-class DialogError : public std::runtime_error {
-public:
-    explicit DialogError(const QString& description) : std::runtime_error(description.toStdString()) {}
-    QString description() const { return QString::fromStdString(what()); }
-};
 
 constexpr std::int32_t OPEN_DEFAULT_FLAGS =
     OpenFileNameFlags::OFN_FILEMUSTEXIST | OpenFileNameFlags::OFN_PATHMUSTEXIST | OpenFileNameFlags::OFN_READONLY;
@@ -43,14 +34,12 @@ const FileDialog::Intention FileDialog::SAVE{SAVE_DEFAULT_FLAGS, QStringLiteral(
 
 FileDialog::FileDialog(SystemFileDialog& system, MessageBoxes& messages) : system_(system), messages_(messages)
 {
-    try {
-        Class_Initialize();
-    } catch (const DialogError& error) {
-        messages_.Show(error.description(), MessageStyle::OkOnly, QStringLiteral("Error_Class_InitializeSub"));
+    if (const Failure failure = Class_Initialize()) {
+        messages_.Show(*failure, MessageStyle::OkOnly, QStringLiteral("Error_Class_InitializeSub"));
     }
 }
 
-void FileDialog::Class_Initialize()
+FileDialog::Failure FileDialog::Class_Initialize()
 {
     NullChar = QString(QChar(0));
     FileBuffer = QString(FILE_BUFFER_LENGTH, QChar(0));
@@ -60,10 +49,11 @@ void FileDialog::Class_Initialize()
     DefaultExt = NullChar;
     const QString current = QDir::currentPath();
     if (current.isEmpty()) {
-        throw DialogError(QStringLiteral("Der aktuelle Ordner lässt sich nicht lesen; "
-                                         "vielleicht wurde er gelöscht."));
+        return QStringLiteral("Der aktuelle Ordner lässt sich nicht lesen; "
+                              "vielleicht wurde er gelöscht.");
     }
     InitDir = FollowedByNul(QDir::toNativeSeparators(current));
+    return std::nullopt;
 }
 
 QString FileDialog::FollowedByNul(const QString& text) const
@@ -158,33 +148,36 @@ QString FileDialog::ShowSave(WId hWndApplication)
     return Show(SAVE, hWndApplication);
 }
 
-QString FileDialog::Show(const Intention& intention, WId hWndApplication)
-{
-    try {
-        return RunDialog(intention, hWndApplication);
-    } catch (const DialogError& error) {
-        messages_.Show(error.description(), MessageStyle::OkOnly, intention.errorTitle);
-    }
-    return QString();
-}
-
 // The steps of one dialog call. What a step stores stays stored when a later
-// step fails.
-QString FileDialog::RunDialog(const Intention& intention, WId hWndApplication)
+// step fails; the failure is shown, and the call gives empty text.
+QString FileDialog::Show(const Intention& intention, WId hWndApplication)
 {
     const QString filterList = BuildFilter();
     CheckFlags(intention);
     if (DialogTitle.isEmpty()) {
         DialogTitle = FollowedByNul(intention.defaultTitle);
     }
-    FillFileBuffer();
+    if (const Failure failure = FillFileBuffer()) {
+        return Fail(intention, *failure);
+    }
+    if (const Failure failure = CheckOwner(hWndApplication)) {
+        return Fail(intention, *failure);
+    }
     FileDialogRequest request = MakeRequest(filterList, hWndApplication);
-    if ((system_.*intention.call)(request)) {
-        TakeFileBuffer(request);
-    } else {
+    if (!(system_.*intention.call)(request)) {
         FileBuffer.clear();
+        return FileBuffer;
+    }
+    if (const Failure failure = TakeFileBuffer(request)) {
+        return Fail(intention, *failure);
     }
     return FileBuffer;
+}
+
+QString FileDialog::Fail(const Intention& intention, const QString& description)
+{
+    messages_.Show(description, MessageStyle::OkOnly, intention.errorTitle);
+    return QString();
 }
 
 QString FileDialog::BuildFilter()
@@ -214,21 +207,25 @@ void FileDialog::CheckFlags(const Intention& intention)
     }
 }
 
-void FileDialog::FillFileBuffer()
+FileDialog::Failure FileDialog::FillFileBuffer()
 {
     if (DefaultFileName.size() > FILE_BUFFER_LENGTH) {
-        throw DialogError(
-            QStringLiteral("Der vorgeschlagene Dateiname ist länger als %1 Zeichen.").arg(FILE_BUFFER_LENGTH));
+        return QStringLiteral("Der vorgeschlagene Dateiname ist länger als %1 Zeichen.").arg(FILE_BUFFER_LENGTH);
     }
     FileBuffer = DefaultFileName + QString(FILE_BUFFER_LENGTH - DefaultFileName.size(), QChar(0));
+    return std::nullopt;
+}
+
+FileDialog::Failure FileDialog::CheckOwner(WId hWndApplication)
+{
+    if (hWndApplication > static_cast<WId>(std::numeric_limits<std::int32_t>::max())) {
+        return QStringLiteral("Die Kennung des Fensters (%1) passt nicht in eine 32-Bit-Zahl.").arg(hWndApplication);
+    }
+    return std::nullopt;
 }
 
 FileDialogRequest FileDialog::MakeRequest(const QString& filterList, WId hWndApplication) const
 {
-    if (hWndApplication > static_cast<WId>(std::numeric_limits<std::int32_t>::max())) {
-        throw DialogError(
-            QStringLiteral("Die Kennung des Fensters (%1) passt nicht in eine 32-Bit-Zahl.").arg(hWndApplication));
-    }
     FileDialogRequest request;
     request.lStructSize = 76;
     request.hwndOwner = static_cast<std::int32_t>(hWndApplication);
@@ -243,13 +240,14 @@ FileDialogRequest FileDialog::MakeRequest(const QString& filterList, WId hWndApp
     return request;
 }
 
-void FileDialog::TakeFileBuffer(const FileDialogRequest& request)
+FileDialog::Failure FileDialog::TakeFileBuffer(const FileDialogRequest& request)
 {
     const qsizetype end = request.lpstrFile.indexOf(NullChar);
     if (end < 0) {
-        throw DialogError(QStringLiteral("Der Dialog hat einen Dateinamen ohne Endezeichen zurückgegeben."));
+        return QStringLiteral("Der Dialog hat einen Dateinamen ohne Endezeichen zurückgegeben.");
     }
     FileBuffer = request.lpstrFile.left(end);
+    return std::nullopt;
 }
 
 } // namespace zeltra

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "file_dialog_request.h"
 
@@ -22,7 +23,8 @@ class SystemFileDialog;
 // Texts that reach the dialog end with NUL; the filter list is the
 // NUL-separated format of the classic dialogs. No operation passes an error
 // to its caller: failures are shown in a message box titled with the name of
-// the failing routine.
+// the failing routine. Inside, a step that can fail returns its Failure and
+// the caller returns early; nothing is thrown.
 class FileDialog {
 public:
     // Length of the buffer the dialog writes the chosen path into.
@@ -61,14 +63,18 @@ private:
     static const Intention SAVE;
     static constexpr int FILTER_SLOTS = 5;
 
-    void Class_Initialize();
+    // The text the message box shows for a failed step; none when it worked.
+    using Failure = std::optional<QString>;
+
+    Failure Class_Initialize();
     QString Show(const Intention& intention, WId hWndApplication);
-    QString RunDialog(const Intention& intention, WId hWndApplication);
+    QString Fail(const Intention& intention, const QString& description);
     QString BuildFilter();
     void CheckFlags(const Intention& intention);
-    void FillFileBuffer();
+    Failure FillFileBuffer();
+    static Failure CheckOwner(WId hWndApplication);
     FileDialogRequest MakeRequest(const QString& filterList, WId hWndApplication) const;
-    void TakeFileBuffer(const FileDialogRequest& request);
+    Failure TakeFileBuffer(const FileDialogRequest& request);
     QString FollowedByNul(const QString& text) const;
 
     SystemFileDialog& system_;

@@ -10,14 +10,14 @@ std::optional<QByteArray> ContentDigest(FileSystem& fs, const std::string& path)
 {
     constexpr std::size_t CHUNK = 1 << 20;
     FileSystem::File file;
-    if (fs.OpenRead(path, file) != 0) {
+    if (fs.OpenRead(path, file)) {
         return std::nullopt;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     std::vector<unsigned char> buffer(CHUNK);
     for (;;) {
         std::size_t got = 0;
-        if (fs.Read(file.get(), buffer.data(), buffer.size(), got) != 0) {
+        if (fs.Read(file.get(), buffer.data(), buffer.size(), got)) {
             return std::nullopt;
         }
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(got)));

@@ -1,7 +1,7 @@
 #include "decrypted_files.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <system_error>
 
 #include "check_value.h"
 #include "content_digest.h"
@@ -55,14 +55,14 @@ void DecryptedFiles::Remember(const std::string& path, const std::string& source
         std::remove_if(written_.begin(), written_.end(), [&path](const Written& w) { return w.path == path; }),
         written_.end());
     Written w;
-    if (fs_.Identify(path, w.identity) != 0) {
+    if (fs_.Identify(path, w.identity)) {
         return;
     }
     w.path = path;
     w.digest = ContentDigest(fs_, path);
     w.source = source;
     // A source that cannot be looked at any more counts as changed at the end.
-    if (fs_.Identify(source, w.sourceIdentity) == 0) {
+    if (!fs_.Identify(source, w.sourceIdentity)) {
         w.sourceDigest = ContentDigest(fs_, source);
     }
     w.extensionField = ReadLeadingBytes(source, EXTENSION_FIELD_LENGTH, fs_);
@@ -78,7 +78,7 @@ DecryptedFiles::Condition DecryptedFiles::ConditionOf(const std::string& path, c
                                                       const std::optional<QByteArray>& digest)
 {
     FileIdentity now;
-    if (fs_.Identify(path, now) != 0) {
+    if (fs_.Identify(path, now)) {
         return Condition::Gone;
     }
     if (now == identity) {
@@ -119,7 +119,7 @@ std::string DecryptedFiles::FreeNameBeside(const std::string& zlt, const std::se
     for (unsigned n = 2;; ++n) {
         const std::string candidate = stem + " (" + std::to_string(n) + ")" + ZLT_SUFFIX;
         FileIdentity ignored;
-        if (claimed.count(candidate) == 0 && fs_.Identify(candidate, ignored) == ENOENT) {
+        if (claimed.count(candidate) == 0 && fs_.Identify(candidate, ignored) == std::errc::no_such_file_or_directory) {
             return candidate;
         }
     }

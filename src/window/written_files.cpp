@@ -10,7 +10,7 @@ void WrittenFiles::Remember(const std::string& path)
         std::remove_if(written_.begin(), written_.end(), [&path](const Written& w) { return w.path == path; }),
         written_.end());
     FileIdentity identity;
-    if (fs_.Identify(path, identity) == 0) {
+    if (!fs_.Identify(path, identity)) {
         written_.push_back({path, identity});
     }
 }
@@ -23,7 +23,7 @@ bool WrittenFiles::Unchanged(const std::string& path) const
         return false;
     }
     FileIdentity now;
-    return fs_.Identify(path, now) == 0 && now == found->identity;
+    return !fs_.Identify(path, now) && now == found->identity;
 }
 
 } // namespace zeltra

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "check_value.h"
@@ -497,8 +498,8 @@ void Zeltra::Loeschen_Click()
         ShowTargetUndefined();
         return;
     }
-    if (const int error = platform_.files.Remove(Utf8(target))) {
-        platform_.messages.Show(FromUtf8(DescribeSystemError(error)), MessageStyle::OkOnly, TITLE);
+    if (const std::error_code error = platform_.files.Remove(Utf8(target))) {
+        platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, TITLE);
     }
 }
 
@@ -634,11 +635,12 @@ void Zeltra::Reencrypt(std::size_t i, const DecryptedFiles::Review& review)
             MessageStyle::OkCritical, TITLE);
         return;
     }
-    if (const int error = platform_.files.Remove(review.path)) {
-        platform_.messages.Show(QStringLiteral("%1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen "
-                                               "und bleibt unverschlüsselt.\n\n%3")
-                                    .arg(path, FromUtf8(review.encryptTo), FromUtf8(DescribeSystemError(error))),
-                                MessageStyle::OkCritical, TITLE);
+    if (const std::error_code error = platform_.files.Remove(review.path)) {
+        platform_.messages.Show(
+            QStringLiteral("%1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen "
+                           "und bleibt unverschlüsselt.\n\n%3")
+                .arg(path, FromUtf8(review.encryptTo), FromUtf8(DescribeSystemError(error.value()))),
+            MessageStyle::OkCritical, TITLE);
     }
 }
 

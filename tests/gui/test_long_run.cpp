@@ -48,13 +48,13 @@ constexpr std::size_t MIB = 1024 * 1024;
 // the window at each one (counted from 1).
 class SlowFileSystem final : public FileSystem {
 public:
-    int OpenSource(const std::string& path, File& file, PathStatus& status) override
+    std::error_code OpenSource(const std::string& path, File& file, PathStatus& status) override
     {
         ++opened;
         return FileSystem::OpenSource(path, file, status);
     }
 
-    int Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
+    std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
     {
         ++reads;
         if (onRead) {

@@ -41,7 +41,7 @@ const std::string OLD_TARGET = "Alter Inhalt";
 // reads its source.
 class WatchingFileSystem final : public FileSystem {
 public:
-    int Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
+    std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
     {
         if (onRead) {
             onRead();

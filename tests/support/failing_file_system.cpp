@@ -11,32 +11,32 @@ bool FailingFileSystem::Hit(Step step)
     return true;
 }
 
-int FailingFileSystem::OpenRead(const std::string& path, File& file)
+std::error_code FailingFileSystem::OpenRead(const std::string& path, File& file)
 {
     return Hit(Step::OpenSource) ? error_ : FileSystem::OpenRead(path, file);
 }
 
-int FailingFileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
+std::error_code FailingFileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
 {
     return Hit(Step::OpenSource) ? error_ : FileSystem::OpenSource(path, file, status);
 }
 
-int FailingFileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
+std::error_code FailingFileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
     return Hit(Step::Read) ? error_ : FileSystem::Read(file, buffer, n, got);
 }
 
-int FailingFileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
+std::error_code FailingFileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
 {
     return Hit(Step::CreateTemporary) ? error_ : FileSystem::CreateTemporary(target, tempPath, file);
 }
 
-int FailingFileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
+std::error_code FailingFileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
 {
     return Hit(Step::CreateUnnamedTemporary) ? error_ : FileSystem::CreateUnnamedTemporary(target, file);
 }
 
-int FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
+std::error_code FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
 {
     if (Hit(Step::Write)) {
         // A full disk takes part of the data before it refuses.
@@ -46,22 +46,22 @@ int FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::si
     return FileSystem::Write(file, data, n);
 }
 
-int FailingFileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
+std::error_code FailingFileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
 {
     return Hit(Step::SetAttributes) ? error_ : FileSystem::SetAttributes(file, attributes);
 }
 
-int FailingFileSystem::Sync(std::FILE* file)
+std::error_code FailingFileSystem::Sync(std::FILE* file)
 {
     return Hit(Step::Sync) ? error_ : FileSystem::Sync(file);
 }
 
-int FailingFileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
+std::error_code FailingFileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
 {
     return Hit(Step::NameTemporary) ? error_ : FileSystem::NameTemporary(file, target, tempPath);
 }
 
-int FailingFileSystem::CloseWritten(File& file)
+std::error_code FailingFileSystem::CloseWritten(File& file)
 {
     if (Hit(Step::CloseWritten)) {
         FileSystem::CloseWritten(file);
@@ -70,17 +70,17 @@ int FailingFileSystem::CloseWritten(File& file)
     return FileSystem::CloseWritten(file);
 }
 
-int FailingFileSystem::Rename(const std::string& from, const std::string& to)
+std::error_code FailingFileSystem::Rename(const std::string& from, const std::string& to)
 {
     return Hit(Step::Rename) ? error_ : FileSystem::Rename(from, to);
 }
 
-int FailingFileSystem::SyncFolder(const std::string& path)
+std::error_code FailingFileSystem::SyncFolder(const std::string& path)
 {
     return Hit(Step::SyncFolder) ? error_ : FileSystem::SyncFolder(path);
 }
 
-int FailingFileSystem::Remove(const std::string& path)
+std::error_code FailingFileSystem::Remove(const std::string& path)
 {
     return Hit(Step::Remove) ? error_ : FileSystem::Remove(path);
 }
