@@ -14,6 +14,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "check_value.h"
@@ -273,6 +275,33 @@ TEST_F(FileTransformTest, RefusesBadSourcesAndWritesNothing)
     const std::string before = dir.listing();
     for (const auto& [name, error] : cases) {
         EXPECT_EQ(TransformFile(dir / name, dir / "ziel.out", kKey).error, error) << name;
+    }
+    EXPECT_EQ(dir.listing(), before);
+}
+
+// The check of a header alone: what --pruefen answers for each kind of file.
+// A pipe under an encrypted name is refused, not waited for.
+TEST_F(FileTransformTest, CheckHeaderComparesTheCheckFieldOnly)
+{
+    const std::string plain = dir / "brief.txt";
+    WriteFile(plain, "Inhalt");
+    ASSERT_TRUE(TransformFile(plain, dir / "brief.zlt", kKey).ok());
+    WriteFile(dir / "kurz.zlt", "txt100000654");
+    ASSERT_EQ(mkfifo((dir / "rohr.zlt").c_str(), 0600), 0);
+    fs::create_directory(dir / "ordner.zlt");
+    const KeySetting other = MakeKey("RAVOLK", "000001", "LmKgngtXwjjFxXze");
+    const std::tuple<const char*, CheckValue, TransformError> cases[] = {
+        {"brief.zlt", SchluesselTest(kKey), TransformError::None},
+        {"brief.zlt", SchluesselTest(other), TransformError::WrongKey},
+        {"brief.txt", SchluesselTest(kKey), TransformError::NotZltFile},
+        {"kurz.zlt", SchluesselTest(kKey), TransformError::NotZltFile},
+        {"fehlt.zlt", SchluesselTest(kKey), TransformError::SourceMissing},
+        {"ordner.zlt", SchluesselTest(kKey), TransformError::SourceNotRegular},
+        {"rohr.zlt", SchluesselTest(kKey), TransformError::SourceNotRegular},
+    };
+    const std::string before = dir.listing();
+    for (const auto& [name, check, error] : cases) {
+        EXPECT_EQ(CheckHeader(dir / name, check).error, error) << name;
     }
     EXPECT_EQ(dir.listing(), before);
 }

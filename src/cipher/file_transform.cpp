@@ -265,4 +265,30 @@ TransformStatus TransformFile(const std::string& source, const std::string& targ
     return TransformFile(source, target, PrepareKey(key), observer, fs, extensionField);
 }
 
+TransformStatus CheckHeader(const std::string& path, CheckValue check, FileSystem& fs)
+{
+    if (!IsEncryptedName(path)) {
+        return {TransformError::NotZltFile, 0};
+    }
+    FileSystem::File file;
+    PathStatus status;
+    if (const std::error_code e = fs.OpenSource(path, file, status)) {
+        return {SourceErrorFor(e), SourceReason(e).value()};
+    }
+    unsigned char header[HEADER_LENGTH];
+    std::size_t got = 0;
+    if (const std::error_code e = fs.Read(file.get(), header, HEADER_LENGTH, got)) {
+        return {TransformError::SourceUnreadable, e.value()};
+    }
+    if (got < HEADER_LENGTH) {
+        return {TransformError::NotZltFile, 0};
+    }
+    const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
+    const std::optional<CheckValue> stored = ParseCheckField(field);
+    if (!stored) {
+        return {TransformError::NotZltFile, 0};
+    }
+    return {*stored == check ? TransformError::None : TransformError::WrongKey, 0};
+}
+
 } // namespace zeltra

@@ -110,6 +110,12 @@ private:
     FileSystem::File temp_;
 };
 
+// Whether the check field of the zlt file at path matches check, without
+// writing anything: None when it does, WrongKey when it does not, else why
+// it could not be compared (not a zlt file, a source problem). A pipe or
+// device under the name is refused without waiting for it.
+TransformStatus CheckHeader(const std::string& path, CheckValue check, FileSystem& fs = DefaultFileSystem());
+
 // One transform run, as both front ends start it: Begin (which offers an
 // existing target to observer.confirmReplace), observer.begun, then Run.
 // extensionField is passed on to Begin.

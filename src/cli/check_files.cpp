@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "check_value.h"
-#include "file_system.h"
+#include "file_transform.h"
 #include "printable.h"
 #include "transform_messages.h"
 #include "usable_key.h"
@@ -13,50 +13,6 @@
 
 namespace zeltra::cli {
 namespace {
-
-TransformError SourceErrorFor(const std::error_code& error)
-{
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
-        return TransformError::SourceMissing;
-    }
-    if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
-        return TransformError::SourceNotRegular;
-    }
-    return TransformError::SourceUnreadable;
-}
-
-// What the header of one file says about the check value: None when it
-// matches, WrongKey when it does not, else why it could not be compared.
-TransformStatus CheckHeader(const std::string& path, CheckValue check)
-{
-    if (!IsEncryptedName(path)) {
-        return {TransformError::NotZltFile, 0};
-    }
-    FileSystem& fs = DefaultFileSystem();
-    std::uint64_t size = 0;
-    if (const std::error_code e = fs.RegularFileSize(path, size)) {
-        // Not a regular file says it all; EINVAL would add nothing.
-        return {SourceErrorFor(e), e == std::errc::invalid_argument ? 0 : e.value()};
-    }
-    FileSystem::File file;
-    if (const std::error_code e = fs.OpenRead(path, file)) {
-        return {SourceErrorFor(e), e.value()};
-    }
-    std::string header(HEADER_LENGTH, '\0');
-    std::size_t got = 0;
-    if (const std::error_code e =
-            fs.Read(file.get(), reinterpret_cast<unsigned char*>(header.data()), HEADER_LENGTH, got)) {
-        return {TransformError::SourceUnreadable, e.value()};
-    }
-    if (got < HEADER_LENGTH) {
-        return {TransformError::NotZltFile, 0};
-    }
-    const auto stored = ParseCheckField(header.substr(EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH));
-    if (!stored) {
-        return {TransformError::NotZltFile, 0};
-    }
-    return {*stored == check ? TransformError::None : TransformError::WrongKey, 0};
-}
 
 const char* ResultWord(TransformError error)
 {
