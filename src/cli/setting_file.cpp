@@ -139,10 +139,13 @@ private:
     std::string ApplyKeyText(const std::string& value)
     {
         if (options_.keyFile) {
-            return "kennwort und --kennwort-datei schließen einander aus.";
+            return "kennwort und --schluessel-datei schließen einander aus.";
+        }
+        if (options_.askForKey) {
+            return "kennwort und --schluessel-abfragen schließen einander aus.";
         }
         if (options_.action == Action::PrintKeyText) {
-            return "--kennwort gibt den Schlüssel der Walzen aus und nimmt keinen kennwort an.";
+            return "--schluessel gibt den Schlüssel der Walzenstellung aus und nimmt keinen kennwort an.";
         }
         if (value.empty()) {
             return "kennwort ist leer.";
