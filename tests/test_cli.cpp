@@ -32,6 +32,7 @@
 #include "key_entry.h"
 #include "keystream.h"
 #include "known_answers.h"
+#include "message_form.h"
 #include "temp_dir.h"
 #include "zlt_format.h"
 
@@ -615,9 +616,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedKeyTextCase{"OnlyALineEnd", "\n", "enthält keinen Schlüssel"},
                     RefusedKeyTextCase{"OnlyAWindowsLineEnd", "\r\n", "enthält keinen Schlüssel"},
                     RefusedKeyTextCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF\n", "enthält keinen Schlüssel"},
-                    RefusedKeyTextCase{"Cyrillic", "ключ\n", "das Zeichen \"к\" (U+043A)"},
-                    RefusedKeyTextCase{"OtherCyrillic", "тест", "das Zeichen \"т\" (U+0442)"},
-                    RefusedKeyTextCase{"ChineseAfterLatin", "Schlüssel 汉字", "das Zeichen \"汉\" (U+6C49)"},
+                    RefusedKeyTextCase{"Cyrillic", "ключ\n", "das Zeichen „к“ (U+043A)"},
+                    RefusedKeyTextCase{"OtherCyrillic", "тест", "das Zeichen „т“ (U+0442)"},
+                    RefusedKeyTextCase{"ChineseAfterLatin", "Schlüssel 汉字", "das Zeichen „汉“ (U+6C49)"},
                     RefusedKeyTextCase{"C1Control", "ab\u009B31m", "das Zeichen U+009B,"}),
     CaseName<RefusedKeyTextCase>);
 
@@ -756,19 +757,19 @@ const std::string ROTORS = "walze=QWERTZ\nnummer=314159\n";
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliBadSettingFile,
     testing::Values(
-        BadSettingFileCase{"UnknownItem", ROTORS + "farbe=rot\n", {}, 2, "Zeile 3: unbekannte Angabe \"farbe\""},
-        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe \"WALZE\""},
+        BadSettingFileCase{"UnknownItem", ROTORS + "farbe=rot\n", {}, 2, "Zeile 3: unbekannte Angabe „farbe“"},
+        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe „WALZE“"},
         BadSettingFileCase{"BlankBeforeTheEquals", "walze =QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe"},
         BadSettingFileCase{"RepeatedItem", ROTORS + "\nwalze=ABCDEF\n", {}, 2, "Zeile 4: walze steht schon in Zeile 1"},
         BadSettingFileCase{"RepeatedKeyText", ROTORS + "kennwort=a\nkennwort=b\n", {}, 2, "Zeile 4: kennwort steht"},
-        BadSettingFileCase{"NoEquals", "walze QWERTZ\n", {}, 2, "Zeile 1: \"walze QWERTZ\" ist keine Angabe"},
+        BadSettingFileCase{"NoEquals", "walze QWERTZ\n", {}, 2, "Zeile 1: „walze QWERTZ“ ist keine Angabe"},
         BadSettingFileCase{"NoRotorLetters", "nummer=314159\n", {}, 2, "keine Zeile walze="},
         BadSettingFileCase{"NoRotorDigits", "walze=QWERTZ\n", {}, 2, "keine Zeile nummer="},
         BadSettingFileCase{"EmptyFile", "", {}, 2, "keine Zeile walze="},
         BadSettingFileCase{"FiveLetters", "walze=QWERT\nnummer=314159\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
         BadSettingFileCase{"DepthNotOffered", ROTORS + "tiefe=48\n", {}, 2, "Zeile 3: tiefe muss 16, 32, 64 oder 128"},
         BadSettingFileCase{"EmptyKeyText", ROTORS + "kennwort=\n", {}, 2, "Zeile 3: kennwort ist leer"},
-        BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "\"к\" (U+043A)"},
+        BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "„к“ (U+043A)"},
         BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Schl\xFCssel\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
         BadSettingFileCase{
             "RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walzenstellung und --einstellung-datei"},
@@ -785,7 +786,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--einstellung-datei", "-", "--kennwort-datei", "-"},
                            2,
                            "nicht beide von der Standardeingabe"},
-        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 3, "\"fehlt.txt\" kann nicht"}),
+        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 3, "„fehlt.txt“ kann nicht"}),
     CaseName<BadSettingFileCase>);
 
 // ---------------------------------------------------------------------------
@@ -900,7 +901,7 @@ TEST(CliHelp, HelpAndVersionGoToStandardOutput)
     const RunResult version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     // The GNU form: name and version, copyright, licence, no warranty.
-    const std::regex form("zeltra-cli \\(Zeltra\\) [0-9]+\\.[0-9]+\\.[0-9]+\n"
+    const std::regex form("zeltra-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"
                           "Copyright \\(C\\) [0-9]{4} .+\n"
                           "Lizenz GPLv3\\+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
                           "Dies ist freie Software: .+\n"
@@ -1086,11 +1087,11 @@ TEST_P(CliControlName, EveryMessageShowsTheNameEscaped)
         {{c.fileName, c.fileName + ".zlt"}, "zeltra-cli: Verschlüsselt: " + c.shown + " -> " + c.shown + ".zlt\n"},
         {{c.fileName + ".zlt", c.fileName + ".aus"},
          "zeltra-cli: Entschlüsselt: " + c.shown + ".zlt -> " + c.shown + ".aus\n"},
-        {{"fehlt" + c.fileName}, "Die Quelldatei \"fehlt" + c.shown + "\" wurde nicht gefunden."},
-        {{c.fileName, "fehlt/" + c.fileName}, "Die Zieldatei \"fehlt/" + c.shown + "\" kann nicht angelegt"},
-        {{c.fileName, c.fileName}, "dieselbe Datei: \"" + c.shown + "\"."},
+        {{"fehlt" + c.fileName}, "Die Quelldatei „fehlt" + c.shown + "“ wurde nicht gefunden,"},
+        {{c.fileName, "fehlt/" + c.fileName}, "Die Zieldatei „fehlt/" + c.shown + "“ kann nicht angelegt"},
+        {{c.fileName, c.fileName}, "dieselbe Datei: „" + c.shown + "“."},
         {{"--kennwort-datei", "fehlt" + c.fileName, c.fileName}, "Die Schlüsseldatei „fehlt" + c.shown + "“"},
-        {{"--einstellung-datei", "fehlt" + c.fileName, c.fileName}, "Die Einstellungsdatei \"fehlt" + c.shown + "\""},
+        {{"--einstellung-datei", "fehlt" + c.fileName, c.fileName}, "Die Einstellungsdatei „fehlt" + c.shown + "“"},
         {{"--walze", c.fileName, c.fileName}, ": „" + c.shown + "“"},
         {{"--tiefe", c.fileName, c.fileName}, "nicht „" + c.shown + "“."},
     };
@@ -1219,7 +1220,7 @@ TEST(CliDecryptedName, LastThreeCharactersOfTheSourcePath)
 const std::string EDITED = "Der Brief, seither bearbeitet.";
 const std::string QUESTION = "zeltra-cli: Die Datei „brief.txt“ existiert bereits. Ersetzen? [j/N] ";
 const std::string NOT_REPLACED =
-    "Die Datei \"brief.txt\" existiert bereits und wurde nicht ersetzt. Mit --ersetzen wird sie ohne Rückfrage "
+    "Die Datei „brief.txt“ existiert bereits und wurde nicht ersetzt. Mit --ersetzen wird sie ohne Rückfrage "
     "ersetzt.";
 
 // brief.zlt holds an older brief.txt; brief.txt has been edited since.
@@ -1301,7 +1302,7 @@ TEST(CliReplace, SecondEncryptionIntoTheSameNameIsRefused)
 
     const RunResult second = RunCli({"bericht.2024.txt"}, InFolder(dir));
     EXPECT_EQ(second.status, 3);
-    EXPECT_NE(second.err.find("Die Datei \"bericht.zlt\" existiert bereits"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("Die Datei „bericht.zlt“ existiert bereits"), std::string::npos) << second.err;
     EXPECT_EQ(ReadFile(dir / "bericht.zlt"), first);
     EXPECT_EQ(dir.listing(), "bericht.2023.txt bericht.2024.txt bericht.zlt");
 }
@@ -1646,7 +1647,7 @@ TEST_P(CliSpecialTarget, RefusedWithStatus3AndLeftAsItWas)
         }
         const RunResult result = RunCli({source, "ziel"}, InFolder(dir));
         EXPECT_EQ(result.status, 3) << source;
-        EXPECT_NE(result.err.find("Die Zieldatei \"ziel\" ist keine gewöhnliche Datei und wird nicht ersetzt."),
+        EXPECT_NE(result.err.find("Die Zieldatei „ziel“ ist keine gewöhnliche Datei und wird nicht ersetzt."),
                   std::string::npos)
             << result.err;
         struct stat st {};
@@ -1891,7 +1892,7 @@ TEST_P(CliTargetFolderProblem, RefusedAndNothingWritten)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliTargetFolderProblem,
     testing::Values(
-        TargetFolderProblemCase{"Missing", {"--ziel-ordner", "fehlt", "brief.txt"}, 3, "Zielordner \"fehlt\""},
+        TargetFolderProblemCase{"Missing", {"--ziel-ordner", "fehlt", "brief.txt"}, 3, "Zielordner „fehlt“"},
         TargetFolderProblemCase{"MissingInBatch", {"--mehrere", "--ziel-ordner", "fehlt", "brief.txt"}, 3, "fehlt"},
         TargetFolderProblemCase{"AFile", {"--mehrere", "--ziel-ordner", "datei", "brief.txt"}, 3, "kein Ordner"},
         TargetFolderProblemCase{"WithTarget", {"--ziel-ordner", ".", "brief.txt", "b.zlt"}, 2, "ZIEL"},
@@ -1949,30 +1950,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, CliSameTarget,
     testing::Values(SameTargetCase{"DerivedNamesMeet",
                                    {"--mehrere", "bericht.2023.txt", "bericht.2024.txt"},
-                                   {"\"bericht.2024.txt\" wird übersprungen", "\"bericht.zlt\"",
-                                    "Ziel von \"bericht.2023.txt\""},
+                                   {"„bericht.2024.txt“ wird übersprungen", "„bericht.zlt“",
+                                    "Ziel von „bericht.2023.txt“"},
                                    "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     SameTargetCase{"InTheTargetFolder",
                                    {"--mehrere", "--ziel-ordner", "aus", "a/x.txt", "b/x.txt"},
-                                   {"\"b/x.txt\" wird übersprungen", "\"aus/x.zlt\"", "Ziel von \"a/x.txt\""},
+                                   {"„b/x.txt“ wird übersprungen", "„aus/x.zlt“", "Ziel von „a/x.txt“"},
                                    "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     SameTargetCase{"OneFileTwice",
                                    {"--mehrere", "a/x.txt", "./a/../a/x.txt"},
-                                   {"\"./a/../a/x.txt\" wird übersprungen", "Ziel von \"a/x.txt\""},
+                                   {"„./a/../a/x.txt“ wird übersprungen", "Ziel von „a/x.txt“"},
                                    "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     SameTargetCase{"ThroughALinkedFolder",
                                    {"--mehrere", "a/x.txt", "verweis/x.txt"},
-                                   {"\"verweis/x.txt\" wird übersprungen", "Ziel von \"a/x.txt\""},
+                                   {"„verweis/x.txt“ wird übersprungen", "Ziel von „a/x.txt“"},
                                    "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     // Each would replace the other: neither is worked on.
                     SameTargetCase{"TargetsAreTheOtherSources",
                                    {"--mehrere", "brief.txt", "brief.zlt"},
-                                   {"\"brief.txt\" wird übersprungen", "ist die Quelldatei \"brief.zlt\"",
-                                    "\"brief.zlt\" wird übersprungen", "ist die Quelldatei \"brief.txt\""},
+                                   {"„brief.txt“ wird übersprungen", "ist die Quelldatei „brief.zlt“",
+                                    "„brief.zlt“ wird übersprungen", "ist die Quelldatei „brief.txt“"},
                                    "zeltra-cli: 0 entschlüsselt, 0 verschlüsselt, 2 Fehler"},
                     SameTargetCase{"TargetIsALaterSource",
                                    {"--mehrere", "--ziel-ordner", "a", "brief.zlt", "a/brief.txt"},
-                                   {"\"brief.zlt\" wird übersprungen", "ist die Quelldatei \"a/brief.txt\""},
+                                   {"„brief.zlt“ wird übersprungen", "ist die Quelldatei „a/brief.txt“"},
                                    "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"}),
     CaseName<SameTargetCase>);
 
@@ -2034,7 +2035,7 @@ TEST(CliCheck, FileProblemsExplainedOnStandardError)
     const RunResult result = RunCli({"--pruefen", "passt.zlt", "fehlt.zlt"}, InFolder(dir));
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "passt.zlt: passt\nfehlt.zlt: Dateifehler\n");
-    EXPECT_TRUE(Contains(result.err, "Die Quelldatei \"fehlt.zlt\" wurde nicht gefunden")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "Die Quelldatei „fehlt.zlt“ wurde nicht gefunden")) << result.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -2379,6 +2380,100 @@ TEST(CliPrompt, CtrlCEndsTheQuestionByTheSignal)
     const RunResult result = child.Wait();
     EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
     EXPECT_EQ(dir.listing(), "brief.txt");
+}
+
+// ---------------------------------------------------------------------------
+// Every kind of message zeltra-cli writes: headed by its name, in the agreed
+// German form (no bracket after a full stop, typographic quotes, German
+// system texts even in an English locale, grouped numbers)
+
+TEST(CliMessageForm, EveryMessageHeadedAndInTheAgreedForm)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "kurz.zlt", "txt");
+    WriteFile(dir / "lang.txt", std::string(zeltra::MAX_KEY_TEXT_LENGTH + 1, 'k'));
+    WriteFile(dir / "leer.txt", "");
+    WriteFile(dir / "kyrillisch.txt", "ключ");
+    WriteFile(dir / "latin1.txt", "Schl\xFCssel");
+    WriteFile(dir / "fremd.zlt", ExpectedZlt("fremd.txt", "x", KeyFor(QWERTZ, ZEROS, "anders")));
+    WriteFile(dir / "e1.txt", "walze=QWERTZ\nnummer=314159\nfarbe=rot\n");
+    WriteFile(dir / "e2.txt", "walze QWERTZ\n");
+    WriteFile(dir / "e3.txt", "nummer=314159\n");
+    WriteFile(dir / "e4.txt", "walze=QWERTZ\nnummer=314159\nwalze=ABCDEF\n");
+    WriteFile(dir / "e5.txt", "walze=QWERT\nnummer=314159\n");
+    WriteFile(dir / "e6.txt", "walze=QWERTZ\nnummer=314159\nkennwort=\n");
+    fs::create_directory(dir / "ordner");
+    const std::vector<std::vector<std::string>> runs = {
+        {},
+        {"--farbe"},
+        {"-k"},
+        {"--walzen", "A"},
+        {"--ersetzen=ja", "brief.txt"},
+        {"brief.txt", "-w"},
+        {"-w", "ABC", "brief.txt"},
+        {"-w", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"},
+        {"-t", "48", "brief.txt"},
+        {"-e", "-d", "brief.txt"},
+        {"--endung", "jpeg", "-"},
+        {"-d", "--endung", "a", "brief.txt"},
+        {"--schluessel", "brief.txt"},
+        {"--schluessel", "--pruefen"},
+        {"--schluessel", "-s", "lang.txt"},
+        {"--schluessel", "--mehrere"},
+        {"--pruefen", "--ziel-ordner", "ordner", "brief.txt"},
+        {"-a", "-s", "lang.txt", "brief.txt"},
+        {"-s", "-", "-"},
+        {"--mehrere", "-"},
+        {"brief.txt", "a", "b"},
+        {""},
+        {"--ziel-ordner", "", "brief.txt"},
+        {"--ziel-ordner", "fehlt", "brief.txt"},
+        {"--ziel-ordner", "brief.txt", "brief.txt"},
+        {"--ziel-ordner", "ordner", "brief.txt", "x.zlt"},
+        {"-s", "lang.txt", "brief.txt"},
+        {"-s", "leer.txt", "brief.txt"},
+        {"-s", "kyrillisch.txt", "brief.txt"},
+        {"-s", "latin1.txt", "brief.txt"},
+        {"-s", "fehlt.txt", "brief.txt"},
+        {"-s", "ordner", "brief.txt"},
+        {"-a", "brief.txt"},
+        {"-E", "fehlt.txt", "brief.txt"},
+        {"-E", "e1.txt", "brief.txt"},
+        {"-E", "e2.txt", "brief.txt"},
+        {"-E", "e3.txt", "brief.txt"},
+        {"-E", "e4.txt", "brief.txt"},
+        {"-E", "e5.txt", "brief.txt"},
+        {"-E", "e6.txt", "brief.txt"},
+        {"-E", "e1.txt", "-w", "QWERTZ", "brief.txt"},
+        {"-E", "e1.txt", "-n", "314159", "brief.txt"},
+        {"-E", "-", "-s", "-", "brief.txt"},
+        {"fehlt.txt"},
+        {"ordner"},
+        {"kurz.zlt", "ordner/k.txt"},
+        {"fremd.zlt"},
+        {"--mehrere", "fremd.zlt", "fehlt.txt", "kurz.zlt"},
+        {"--pruefen", "fremd.zlt", "fehlt.txt", "kurz.zlt", "brief.txt"},
+        {"brief.txt", "brief.txt"},
+        {"brief.txt", "fehlt/brief.zlt"},
+        {"brief.txt", "ordner"},
+        {"-d", "brief.txt", "ordner/b.txt"},
+    };
+    RunOptions english = InFolder(dir);
+    setenv("LC_ALL", "C.UTF-8", 1); // the C library's own texts in English, where any appear
+    for (const std::vector<std::string>& args : runs) {
+        const RunResult result = RunCli(args, english);
+        std::string trace;
+        for (const std::string& arg : args) {
+            trace += "[" + arg + "] ";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_NE(result.status, 0);
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.rfind("zeltra-cli: ", 0), 0u) << result.err;
+        EXPECT_EQ(zeltra::test::MessageFormProblem(result.err), "") << result.err;
+    }
+    unsetenv("LC_ALL");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -67,13 +68,36 @@ std::string DoneMessage(Direction direction, const std::string& source, const st
     return done + from + " -> " + Printable(target);
 }
 
+void ReplaceFirst(std::string& text, const std::string& part, const std::string& by)
+{
+    if (const std::size_t at = text.find(part); at != std::string::npos) {
+        text.replace(at, part.size(), by);
+    }
+}
+
+// A message of the core about "-" as source or target speaks of standard
+// input or output instead, and standard output, written as the bytes come,
+// keeps what it got.
+std::string StandardStreamsNamed(std::string message, bool toOutput)
+{
+    ReplaceFirst(message, "Die Quelldatei „-“", "Die Standardeingabe");
+    ReplaceFirst(message, "Die Datei „-“", "Die Standardeingabe");
+    if (toOutput) {
+        ReplaceFirst(message, "Die Zieldatei „-“", "Die Standardausgabe");
+        ReplaceFirst(message, " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.",
+                     " Was die Standardausgabe bis dahin erhielt, ist unvollständig.");
+    }
+    return message;
+}
+
 Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal)
 {
     // A signal while the question waited for its answer.
     if (status.error == TransformError::NotReplaced && signal != 0) {
         status = {TransformError::Interrupted, 0};
     }
-    std::string message = DescribeError(status, Printable(source), Printable(target));
+    std::string message =
+        StandardStreamsNamed(DescribeError(status, Printable(source), Printable(target)), target == "-");
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
     }
@@ -162,6 +186,9 @@ Outcome Run(Options options)
 // terminal, a pipe to a program that has ended) the run is still what it was.
 int RunCli(int argc, char* argv[])
 {
+    // The C library's own texts follow the user's language; the key texts,
+    // the code page and the numbers in messages do not depend on it.
+    std::setlocale(LC_ALL, "");
     IgnoreWriteSignals();
     const ParseResult parsed = ParseArguments(argc, argv);
     const Outcome outcome = parsed.options ? Run(*parsed.options) : UsageFailure(parsed.error);

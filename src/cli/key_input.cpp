@@ -71,7 +71,7 @@ Outcome KeyTextFromFile(const std::string& path, std::string& text)
 {
     std::string raw;
     if (const int error = ReadInput(path, MAX_KEY_FILE_BYTES, raw); error != 0) {
-        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error) + ".";
+        const std::string reason = "kann nicht gelesen werden, " + DescribeSystemErrorClause(error) + ".";
         return KeyFileFailure(Failure::File, path, reason);
     }
     if (raw.size() > MAX_KEY_FILE_BYTES) {

@@ -439,7 +439,7 @@ bool EncryptsAny(const Options& options)
 
 std::string VersionText()
 {
-    return "zeltra-cli (Zeltra) " ZELTRA_VERSION "\n"
+    return "zeltra-cli " ZELTRA_VERSION "\n"
            "Copyright (C) 2026 Zeltra-Entwickler\n"
            "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
            "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
@@ -480,7 +480,7 @@ std::string UsageText()
            "vollständig geschrieben ist. Ohne Terminal und ohne --ersetzen bleibt es\n"
            "unverändert (Rückgabewert 3).\n"
            "\n"
-           "Schlüsseleinstellung (Walzenstellung, Walzennummern, Schlüsseltiefe, Schlüssel):\n"
+           "Optionen der Schlüsseleinstellung:\n"
            "  -w, --walzenstellung BUCHSTABEN\n"
            "                          sechs Buchstaben der Walzenstellung (Vorgabe: " +
            std::string(DEFAULT_ROTOR_LETTERS) +
@@ -491,7 +491,8 @@ std::string UsageText()
            std::string(DEFAULT_ROTOR_DIGITS) +
            "); ein Zeichen,\n"
            "                          das keine Ziffer ist, zählt als 0\n"
-           "  -t, --schluesseltiefe N Schlüsseltiefe " +
+           "  -t, --schluesseltiefe N\n"
+           "                          Schlüsseltiefe " +
            DepthList(", ", " oder ") + " (Vorgabe: " + std::to_string(DEFAULT_KEY_DEPTH) +
            ")\n"
            "  -s, --schluessel-datei DATEI\n"

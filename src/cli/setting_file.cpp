@@ -34,7 +34,7 @@ std::optional<Item> ItemNamed(const std::string& name)
 std::string FileName(const std::string& path)
 {
     return path == "-" ? "Die Einstellungsdatei auf der Standardeingabe"
-                       : "Die Einstellungsdatei \"" + Printable(path) + "\"";
+                       : "Die Einstellungsdatei „" + Printable(path) + "“";
 }
 
 // Reads a setting file line by line and checks each item.
@@ -46,7 +46,7 @@ public:
     {
         std::string text;
         if (const int error = ReadInput(path_, MAX_SETTING_FILE_BYTES, text); error != 0) {
-            return Fail(Failure::File, "kann nicht gelesen werden: " + DescribeSystemError(error) + ".");
+            return Fail(Failure::File, "kann nicht gelesen werden, " + DescribeSystemErrorClause(error) + ".");
         }
         if (text.size() > MAX_SETTING_FILE_BYTES) {
             return Fail(Failure::Usage, "ist zu lang.");
@@ -91,15 +91,15 @@ private:
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             return FailAt(number, Failure::Usage,
-                          "\"" + Printable(line) +
-                              "\" ist keine Angabe der Form NAME=WERT (etwa walze=" + DEFAULT_ROTOR_LETTERS + ").");
+                          "„" + Printable(line) +
+                              "“ ist keine Angabe der Form NAME=WERT, etwa walze=" + DEFAULT_ROTOR_LETTERS + ".");
         }
         const std::string name = line.substr(0, equals);
         const std::optional<Item> item = ItemNamed(name);
         if (!item) {
             return FailAt(number, Failure::Usage,
-                          "unbekannte Angabe \"" + Printable(name) +
-                              "\"; erlaubt sind walze, nummer, tiefe und kennwort.");
+                          "unbekannte Angabe „" + Printable(name) +
+                              "“; erlaubt sind walze, nummer, tiefe und kennwort.");
         }
         if (lines_[*item] != 0) {
             return FailAt(number, Failure::Usage,

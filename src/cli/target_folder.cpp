@@ -16,12 +16,12 @@ Outcome CheckTargetFolder(const std::string& folder)
     if (stat(folder.c_str(), &info) != 0) {
         const int error = errno;
         return {Failure::File,
-                "Der Zielordner \"" + Printable(folder) +
-                    "\" kann nicht verwendet werden: " + DescribeSystemError(error) + ".",
+                "Der Zielordner „" + Printable(folder) + "“ kann nicht verwendet werden, " +
+                    DescribeSystemErrorClause(error) + ".",
                 0};
     }
     if (!S_ISDIR(info.st_mode)) {
-        return {Failure::File, "Der Zielordner \"" + Printable(folder) + "\" ist kein Ordner.", 0};
+        return {Failure::File, "Der Zielordner „" + Printable(folder) + "“ ist kein Ordner.", 0};
     }
     return {};
 }
