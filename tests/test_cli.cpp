@@ -34,6 +34,7 @@
 #include "key_entry.h"
 #include "keystream.h"
 #include "known_answers.h"
+#include "message_form.h"
 #include "temp_dir.h"
 #include "zlt_format.h"
 
@@ -46,7 +47,7 @@ using zeltra::test::WriteFile;
 
 namespace {
 
-const std::string WRONG_KEY = std::string(zeltra::test::texts::WRONG_KEY) + "\n";
+const std::string WRONG_KEY = "zeltra-cli: " + std::string(zeltra::test::texts::WRONG_KEY) + "\n";
 
 // ---------------------------------------------------------------------------
 // Running the program
@@ -57,6 +58,7 @@ struct RunOptions {
     std::string stdoutPath;           // where standard output goes; captured when empty
     bool stderrIsTerminal = false;    // standard error on a pseudo-terminal
     bool controllingTerminal = false; // that pseudo-terminal is the program's controlling terminal, as in a shell
+    bool stdinIsTerminal = false;     // standard input on that pseudo-terminal too, as in an interactive shell
     bool unprivileged = false;        // run as nobody when the tests run as root, so permissions apply
     long fileSizeLimit = 0;           // largest file the program may write, in bytes; 0 for no limit
     bool stderrToClosedPipe = false;  // standard error a pipe whose reading end is closed
@@ -214,7 +216,7 @@ public:
         if (options.input) {
             WriteFile(capture_ / "stdin", *options.input);
         }
-        const int in = OpenOrDie(options.input ? capture_ / "stdin" : "/dev/null", O_RDONLY);
+        int in = OpenOrDie(options.input ? capture_ / "stdin" : "/dev/null", O_RDONLY);
         const int out = OpenOrDie(options.stdoutPath.empty() ? capture_ / "stdout" : options.stdoutPath,
                                   O_WRONLY | O_CREAT | O_TRUNC);
         int err = -1;
@@ -226,6 +228,10 @@ public:
             fcntl(master_, F_SETFD, FD_CLOEXEC);
             fcntl(slave, F_SETFD, FD_CLOEXEC);
             err = slave;
+            if (options.stdinIsTerminal) {
+                close(in);
+                in = fcntl(slave, F_DUPFD_CLOEXEC, 0);
+            }
         } else if (options.stderrToClosedPipe) {
             int ends[2];
             if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -381,6 +387,8 @@ zeltra::KeySetting KeyFor(const std::array<unsigned char, 6>& letters, const std
 
 const std::array<unsigned char, 6> RAVOLK{'R', 'A', 'V', 'O', 'L', 'K'};
 const std::array<int, 6> ZEROS{0, 0, 0, 0, 0, 0};
+const std::array<unsigned char, 6> QWERTZ{'Q', 'W', 'E', 'R', 'T', 'Z'};
+const std::array<int, 6> PI_DIGITS{3, 1, 4, 1, 5, 9};
 
 zeltra::KeySetting DefaultKey()
 {
@@ -446,14 +454,14 @@ TEST_P(CliRoundTrip, DecryptingTheEncryptedFileGivesTheSourceBack)
 
     const RunResult encrypted = RunCli(Concat(c.keyOptions, {"daten.bin"}), InFolder(dir));
     ASSERT_EQ(encrypted.status, 0) << encrypted.err;
-    EXPECT_EQ(encrypted.err, "Verschlüsselt: daten.bin -> daten.zlt\n");
+    EXPECT_EQ(encrypted.err, "zeltra-cli: Verschlüsselt: daten.bin -> daten.zlt\n");
     EXPECT_EQ(fs::file_size(dir / "daten.zlt"), c.size + zeltra::HEADER_LENGTH);
 
     // An existing target is replaced by the complete result when asked to.
     WriteFile(dir / "zurueck.bin", "alt");
     const RunResult decrypted = RunCli(Concat(c.keyOptions, {"--ersetzen", "daten.zlt", "zurueck.bin"}), InFolder(dir));
     ASSERT_EQ(decrypted.status, 0) << decrypted.err;
-    EXPECT_EQ(decrypted.err, "Entschlüsselt: daten.zlt -> zurueck.bin\n");
+    EXPECT_EQ(decrypted.err, "zeltra-cli: Entschlüsselt: daten.zlt -> zurueck.bin\n");
     EXPECT_TRUE(ReadFile(dir / "zurueck.bin") == plain);
     EXPECT_EQ(dir.listing(), "daten.bin daten.zlt zurueck.bin");
 }
@@ -506,6 +514,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyOptionCase{"Defaults", {}, RAVOLK, ZEROS, 64},
         KeyOptionCase{"SmallLettersCountAsCapitals", {"--walze", "ravolk"}, RAVOLK, ZEROS, 64},
         KeyOptionCase{"DepthAndDigits", {"--nummer", "314159", "--tiefe", "128"}, RAVOLK, {3, 1, 4, 1, 5, 9}, 128},
+        KeyOptionCase{"ShortOptions", {"-w", "qwertz", "-n", "314159", "-t", "16"}, QWERTZ, PI_DIGITS, 16},
+        KeyOptionCase{"OwnNames",
+                      {"--walzenstellung", "QWERTZ", "--walzennummern", "314159", "--schluesseltiefe", "32"},
+                      QWERTZ,
+                      PI_DIGITS,
+                      32},
+        KeyOptionCase{"UniqueAbbreviations", {"--walzens", "QWERTZ", "--schluesselt", "128"}, QWERTZ, ZEROS, 128},
         KeyOptionCase{"NonDigitsCountZero", {"--nummer", "12a4 6", "--tiefe", "32"}, RAVOLK, {1, 2, 0, 4, 0, 6}, 32},
         // Six characters, twelve bytes of UTF-8; upper-cased in the code page.
         KeyOptionCase{"UmlautsUpperCased", {"--walze", "äöüéßx"}, {0xC4, 0xD6, 0xDC, 0xC9, 0xDF, 'X'}, ZEROS, 64},
@@ -546,6 +561,14 @@ TEST_P(CliKeyFile, KeyTextComesFromTheFileOrStandardInput)
         const RunResult result = RunCli({"--kennwort-datei", fromStdin ? "-" : "schluessel.txt", "brief.txt"}, options);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(ReadFile(dir / "brief.zlt") == ExpectedZlt("brief.txt", plain, key));
+        // The own name and the short form do the same.
+        for (const char* option : {"--schluessel-datei", "-s"}) {
+            const RunResult same =
+                RunCli({option, fromStdin ? "-" : "schluessel.txt", "brief.txt", "same.zlt"}, options);
+            ASSERT_EQ(same.status, 0) << same.err;
+            EXPECT_TRUE(ReadFile(dir / "same.zlt") == ReadFile(dir / "brief.zlt")) << option;
+            fs::remove(dir / "same.zlt");
+        }
     }
 }
 
@@ -597,9 +620,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedKeyTextCase{"OnlyALineEnd", "\n", "enthält keinen Schlüssel"},
                     RefusedKeyTextCase{"OnlyAWindowsLineEnd", "\r\n", "enthält keinen Schlüssel"},
                     RefusedKeyTextCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF\n", "enthält keinen Schlüssel"},
-                    RefusedKeyTextCase{"Cyrillic", "ключ\n", "das Zeichen \"к\" (U+043A)"},
-                    RefusedKeyTextCase{"OtherCyrillic", "тест", "das Zeichen \"т\" (U+0442)"},
-                    RefusedKeyTextCase{"ChineseAfterLatin", "Schlüssel 汉字", "das Zeichen \"汉\" (U+6C49)"},
+                    RefusedKeyTextCase{"Cyrillic", "ключ\n", "das Zeichen „к“ (U+043A)"},
+                    RefusedKeyTextCase{"OtherCyrillic", "тест", "das Zeichen „т“ (U+0442)"},
+                    RefusedKeyTextCase{"ChineseAfterLatin", "Schlüssel 汉字", "das Zeichen „汉“ (U+6C49)"},
                     RefusedKeyTextCase{"C1Control", "ab\u009B31m", "das Zeichen U+009B,"}),
     CaseName<RefusedKeyTextCase>);
 
@@ -659,9 +682,6 @@ TEST_P(CliSettingFile, EncryptsAsTheSameSettingOnTheCommandLine)
     }
 }
 
-const std::array<unsigned char, 6> QWERTZ{'Q', 'W', 'E', 'R', 'T', 'Z'};
-const std::array<int, 6> PI_DIGITS{3, 1, 4, 1, 5, 9};
-
 zeltra::KeySetting QwertzKey(int depth)
 {
     return KeyFor(QWERTZ, PI_DIGITS, zeltra::KeyTextFromRotors(QWERTZ, PI_DIGITS, depth));
@@ -687,6 +707,20 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--kennwort-datei", "schluessel.txt"},
                         KeyFor(QWERTZ, PI_DIGITS, "aus der Datei")}),
     CaseName<SettingFileCase>);
+
+TEST(CliSettingFile, ShortAndOwnNames)
+{
+    TempDir dir;
+    WriteFile(dir / "einstellung.txt", "walze=QWERTZ\nnummer=314159\ntiefe=16\n");
+    const std::string expected = zeltra::FromAnsi(zeltra::KeyTextFromRotors(QWERTZ, PI_DIGITS, 16)) + "\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--schluessel", "-E", "einstellung.txt"},
+          std::vector<std::string>{"--kennwort", "--einstellungsdatei", "einstellung.txt"}}) {
+        const RunResult result = RunCli(args, InFolder(dir));
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, expected);
+    }
+}
 
 TEST(CliSettingFile, KeyTextOfTheSetting)
 {
@@ -727,34 +761,36 @@ const std::string ROTORS = "walze=QWERTZ\nnummer=314159\n";
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliBadSettingFile,
     testing::Values(
-        BadSettingFileCase{"UnknownItem", ROTORS + "farbe=rot\n", {}, 2, "Zeile 3: unbekannte Angabe \"farbe\""},
-        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe \"WALZE\""},
+        BadSettingFileCase{"UnknownItem", ROTORS + "farbe=rot\n", {}, 2, "Zeile 3: unbekannte Angabe „farbe“"},
+        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe „WALZE“"},
         BadSettingFileCase{"BlankBeforeTheEquals", "walze =QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe"},
         BadSettingFileCase{"RepeatedItem", ROTORS + "\nwalze=ABCDEF\n", {}, 2, "Zeile 4: walze steht schon in Zeile 1"},
         BadSettingFileCase{"RepeatedKeyText", ROTORS + "kennwort=a\nkennwort=b\n", {}, 2, "Zeile 4: kennwort steht"},
-        BadSettingFileCase{"NoEquals", "walze QWERTZ\n", {}, 2, "Zeile 1: \"walze QWERTZ\" ist keine Angabe"},
+        BadSettingFileCase{"NoEquals", "walze QWERTZ\n", {}, 2, "Zeile 1: „walze QWERTZ“ ist keine Angabe"},
         BadSettingFileCase{"NoRotorLetters", "nummer=314159\n", {}, 2, "keine Zeile walze="},
         BadSettingFileCase{"NoRotorDigits", "walze=QWERTZ\n", {}, 2, "keine Zeile nummer="},
         BadSettingFileCase{"EmptyFile", "", {}, 2, "keine Zeile walze="},
         BadSettingFileCase{"FiveLetters", "walze=QWERT\nnummer=314159\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
         BadSettingFileCase{"DepthNotOffered", ROTORS + "tiefe=48\n", {}, 2, "Zeile 3: tiefe muss 16, 32, 64 oder 128"},
         BadSettingFileCase{"EmptyKeyText", ROTORS + "kennwort=\n", {}, 2, "Zeile 3: kennwort ist leer"},
-        BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "\"к\" (U+043A)"},
+        BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "„к“ (U+043A)"},
         BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Schl\xFCssel\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
-        BadSettingFileCase{"RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walze und --einstellung-datei"},
-        BadSettingFileCase{"RotorDigitsTwice", ROTORS, {"--nummer", "314159"}, 2, "--nummer und --einstellung-datei"},
+        BadSettingFileCase{
+            "RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walzenstellung und --einstellung-datei"},
+        BadSettingFileCase{
+            "RotorDigitsTwice", ROTORS, {"--nummer", "314159"}, 2, "--walzennummern und --einstellung-datei"},
         BadSettingFileCase{"DepthTwice", ROTORS + "tiefe=16\n", {"--tiefe", "16"}, 2, "Zeile 3: tiefe und --tiefe"},
         BadSettingFileCase{"KeyTextTwice",
                            ROTORS + "kennwort=x\n",
                            {"--kennwort-datei", "schluessel.txt"},
                            2,
-                           "Zeile 3: kennwort und --kennwort-datei"},
+                           "Zeile 3: kennwort und --schluessel-datei"},
         BadSettingFileCase{"BothFromStandardInput",
                            ROTORS,
                            {"--einstellung-datei", "-", "--kennwort-datei", "-"},
                            2,
                            "nicht beide von der Standardeingabe"},
-        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 3, "\"fehlt.txt\" kann nicht"}),
+        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 3, "„fehlt.txt“ kann nicht"}),
     CaseName<BadSettingFileCase>);
 
 // ---------------------------------------------------------------------------
@@ -821,23 +857,38 @@ TEST_P(CliUsage, RefusedWithStatus2AndNothingWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliUsage,
-    testing::Values(UsageCase{"NoSource", {}, "Keine Quelldatei"},
-                    UsageCase{"FiveLetters", {"--walze", "RAVOL", "brief.txt"}, "genau sechs Zeichen"},
-                    UsageCase{"SevenLetters", {"--walze", "RAVOLKS", "brief.txt"}, "genau sechs Zeichen"},
-                    UsageCase{"SevenLettersWithUmlauts", {"--walze", "ÄÖÜäöüß", "brief.txt"}, "genau sechs Zeichen"},
-                    UsageCase{"FiveDigits", {"--nummer", "12345", "brief.txt"}, "genau sechs Zeichen"},
-                    UsageCase{"LettersNotUtf8", {"--walze", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"}, "UTF-8"},
-                    UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--tiefe"},
-                    UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--tiefe"},
-                    UsageCase{"OptionWithoutValue", {"brief.txt", "--walze"}, "--walze braucht einen Wert"},
-                    UsageCase{"UnknownOption", {"--schluessel", "brief.txt"}, "--schluessel"},
-                    UsageCase{"UnknownShortOption", {"-k", "brief.txt"}, "-k"},
-                    UsageCase{"ThreeFiles", {"brief.txt", "a.zlt", "b.zlt"}, "Zu viele Dateien"},
-                    UsageCase{"EmptySourceName", {""}, "leerer Dateiname"},
-                    UsageCase{"KeyTextWithFile", {"--kennwort", "brief.txt"}, "--kennwort"},
-                    UsageCase{"KeyTextWithKeyFile", {"--kennwort", "--kennwort-datei", "lang.txt"}, "--kennwort-datei"},
-                    UsageCase{"KeyTextTooLong", {"--kennwort-datei", "lang.txt", "brief.txt"}, "zu lang"},
-                    UsageCase{"KeyFileHuge", {"--kennwort-datei", "riesig.txt", "brief.txt"}, "zu lang"}),
+    testing::Values(
+        UsageCase{"NoSource", {}, "Keine Quelldatei"},
+        UsageCase{"FiveLetters", {"--walze", "RAVOL", "brief.txt"}, "genau sechs Zeichen"},
+        UsageCase{"SevenLetters", {"--walze", "RAVOLKS", "brief.txt"}, "genau sechs Zeichen"},
+        UsageCase{"SevenLettersWithUmlauts", {"--walze", "ÄÖÜäöüß", "brief.txt"}, "genau sechs Zeichen"},
+        UsageCase{"FiveDigits", {"--nummer", "12345", "brief.txt"}, "genau sechs Zeichen"},
+        UsageCase{"LettersNotUtf8", {"--walze", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"}, "UTF-8"},
+        UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--schluesseltiefe muss"},
+        UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--schluesseltiefe muss"},
+        UsageCase{"OptionWithoutValue", {"brief.txt", "--walze"}, "--walze braucht einen Wert"},
+        UsageCase{"UnknownOption", {"--farbe", "brief.txt"}, "Die Option „--farbe“ gibt es nicht."},
+        UsageCase{"UnknownShortOption", {"-k", "brief.txt"}, "Die Option „-k“ gibt es nicht."},
+        UsageCase{"UnknownShortOptionInAGroup", {"-qk", "brief.txt"}, "Die Option „-k“ gibt es nicht."},
+        UsageCase{"AmbiguousAbbreviation",
+                  {"--walzen", "QWERTZ", "brief.txt"},
+                  "„--walzen“ ist mehrdeutig: Sie kann --walzenstellung oder --walzennummern bedeuten."},
+        UsageCase{"AmbiguousOldAndNewNames", {"--schl", "brief.txt"}, "„--schl“ ist mehrdeutig"},
+        UsageCase{"ValueNotTaken", {"--ersetzen=ja", "brief.txt"}, "--ersetzen erwartet keinen Wert"},
+        UsageCase{"ValueNotTakenByAnOldName", {"--kennwort=x"}, "--schluessel erwartet keinen Wert"},
+        UsageCase{"ShortOptionWithoutValue", {"brief.txt", "-w"}, "Die Option -w braucht einen Wert."},
+        UsageCase{"BothDirections", {"-e", "-d", "brief.txt"}, "schließen einander aus"},
+        UsageCase{"ExtensionTooLong", {"--endung", "jpeg", "-", "-"}, "höchstens drei Zeichen"},
+        UsageCase{"ExtensionWhenDecrypting", {"-d", "--endung", "txt", "brief.txt"}, "nur beim Verschlüsseln"},
+        UsageCase{"KeyAndSourceFromStandardInput", {"-s", "-", "-", "-"}, "nicht zugleich QUELLE"},
+        UsageCase{"StandardInputAmongSeveral", {"--mehrere", "brief.txt", "-"}, "Standardeingabe"},
+        UsageCase{"AskedAndKeyFile", {"-a", "-s", "lang.txt", "brief.txt"}, "schließen einander aus"},
+        UsageCase{"ThreeFiles", {"brief.txt", "a.zlt", "b.zlt"}, "Zu viele Dateien"},
+        UsageCase{"EmptySourceName", {""}, "leerer Dateiname"},
+        UsageCase{"KeyTextWithFile", {"--kennwort", "brief.txt"}, "--schluessel nimmt keine Dateien an"},
+        UsageCase{"KeyTextWithKeyFile", {"--kennwort", "--kennwort-datei", "lang.txt"}, "--schluessel-datei"},
+        UsageCase{"KeyTextTooLong", {"--kennwort-datei", "lang.txt", "brief.txt"}, "zu lang"},
+        UsageCase{"KeyFileHuge", {"--kennwort-datei", "riesig.txt", "brief.txt"}, "zu lang"}),
     CaseName<UsageCase>);
 
 TEST(CliHelp, HelpAndVersionGoToStandardOutput)
@@ -853,8 +904,19 @@ TEST(CliHelp, HelpAndVersionGoToStandardOutput)
 
     const RunResult version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("zeltra-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    // The GNU form: name and version, copyright, licence, no warranty.
+    const std::regex form("zeltra-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                          "Copyright \\(C\\) [0-9]{4} .+\n"
+                          "Lizenz GPLv3\\+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
+                          "Dies ist freie Software: .+\n"
+                          "Es gibt KEINE GARANTIE, .+\n");
+    EXPECT_TRUE(std::regex_match(version.out, form)) << version.out;
     EXPECT_EQ(version.err, "");
+    for (const char* shortForm : {"-h", "-V"}) {
+        const RunResult same = RunCli({shortForm});
+        EXPECT_EQ(same.status, 0);
+        EXPECT_EQ(same.out, std::string(shortForm) == "-h" ? help.out : version.out);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1026,15 +1088,16 @@ TEST_P(CliControlName, EveryMessageShowsTheNameEscaped)
     TempDir dir;
     WriteFile(dir / c.fileName, "Inhalt");
     const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
-        {{c.fileName, c.fileName + ".zlt"}, "Verschlüsselt: " + c.shown + " -> " + c.shown + ".zlt\n"},
-        {{c.fileName + ".zlt", c.fileName + ".aus"}, "Entschlüsselt: " + c.shown + ".zlt -> " + c.shown + ".aus\n"},
-        {{"fehlt" + c.fileName}, "Die Quelldatei \"fehlt" + c.shown + "\" wurde nicht gefunden."},
-        {{c.fileName, "fehlt/" + c.fileName}, "Die Zieldatei \"fehlt/" + c.shown + "\" kann nicht angelegt"},
-        {{c.fileName, c.fileName}, "dieselbe Datei: \"" + c.shown + "\"."},
-        {{"--kennwort-datei", "fehlt" + c.fileName, c.fileName}, "Die Kennwortdatei \"fehlt" + c.shown + "\""},
-        {{"--einstellung-datei", "fehlt" + c.fileName, c.fileName}, "Die Einstellungsdatei \"fehlt" + c.shown + "\""},
-        {{"--walze", c.fileName, c.fileName}, ": \"" + c.shown + "\""},
-        {{"--tiefe", c.fileName, c.fileName}, "nicht \"" + c.shown + "\"."},
+        {{c.fileName, c.fileName + ".zlt"}, "zeltra-cli: Verschlüsselt: " + c.shown + " -> " + c.shown + ".zlt\n"},
+        {{c.fileName + ".zlt", c.fileName + ".aus"},
+         "zeltra-cli: Entschlüsselt: " + c.shown + ".zlt -> " + c.shown + ".aus\n"},
+        {{"fehlt" + c.fileName}, "Die Quelldatei „fehlt" + c.shown + "“ wurde nicht gefunden,"},
+        {{c.fileName, "fehlt/" + c.fileName}, "Die Zieldatei „fehlt/" + c.shown + "“ kann nicht angelegt"},
+        {{c.fileName, c.fileName}, "dieselbe Datei: „" + c.shown + "“."},
+        {{"--kennwort-datei", "fehlt" + c.fileName, c.fileName}, "Die Schlüsseldatei „fehlt" + c.shown + "“"},
+        {{"--einstellung-datei", "fehlt" + c.fileName, c.fileName}, "Die Einstellungsdatei „fehlt" + c.shown + "“"},
+        {{"--walze", c.fileName, c.fileName}, ": „" + c.shown + "“"},
+        {{"--tiefe", c.fileName, c.fileName}, "nicht „" + c.shown + "“."},
     };
     for (const auto& [args, part] : runs) {
         const RunResult result = RunCli(args, InFolder(dir));
@@ -1090,7 +1153,7 @@ TEST_P(CliTargetName, EncryptionWritesTheDerivedTarget)
     WriteFile(dir / c.source, "Inhalt");
     const RunResult result = RunCli({c.source}, InFolder(dir));
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "Verschlüsselt: " + c.source + " -> " + c.target + "\n");
+    EXPECT_EQ(result.err, "zeltra-cli: Verschlüsselt: " + c.source + " -> " + c.target + "\n");
     EXPECT_EQ(fs::file_size(dir / c.target), 6 + zeltra::HEADER_LENGTH);
 }
 
@@ -1150,7 +1213,7 @@ TEST(CliDecryptedName, LastThreeCharactersOfTheSourcePath)
     fs::remove(dir / "bild.jpeg");
     const RunResult result = RunCli({"bild.zlt"}, InFolder(dir));
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "Entschlüsselt: bild.zlt -> bild.peg\n");
+    EXPECT_EQ(result.err, "zeltra-cli: Entschlüsselt: bild.zlt -> bild.peg\n");
     EXPECT_EQ(ReadFile(dir / "bild.peg"), "Bild");
 }
 
@@ -1159,9 +1222,9 @@ TEST(CliDecryptedName, LastThreeCharactersOfTheSourcePath)
 // terminal; without a terminal refused with status 3, nothing written
 
 const std::string EDITED = "Der Brief, seither bearbeitet.";
-const std::string QUESTION = "Die Datei brief.txt existiert bereits. Ersetzen? [j/N] ";
+const std::string QUESTION = "zeltra-cli: Die Datei „brief.txt“ existiert bereits. Ersetzen? [j/N] ";
 const std::string NOT_REPLACED =
-    "Die Datei \"brief.txt\" existiert bereits und wurde nicht ersetzt. Mit --ersetzen wird sie ohne Rückfrage "
+    "Die Datei „brief.txt“ existiert bereits und wurde nicht ersetzt. Mit --ersetzen wird sie ohne Rückfrage "
     "ersetzt.";
 
 // brief.zlt holds an older brief.txt; brief.txt has been edited since.
@@ -1205,7 +1268,8 @@ TEST_P(CliReplace, OnlyWithTheOptionOrAYesAtTheTerminal)
     EXPECT_EQ(dir.listing(), before);
     if (c.replaced) {
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.err.find("Entschlüsselt: brief.zlt -> brief.txt"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("zeltra-cli: Entschlüsselt: brief.zlt -> brief.txt"), std::string::npos)
+            << result.err;
         EXPECT_EQ(ReadFile(dir / "brief.txt"), "Der Brief, wie er damals war.");
     } else {
         EXPECT_EQ(result.status, 3) << result.err;
@@ -1242,7 +1306,7 @@ TEST(CliReplace, SecondEncryptionIntoTheSameNameIsRefused)
 
     const RunResult second = RunCli({"bericht.2024.txt"}, InFolder(dir));
     EXPECT_EQ(second.status, 3);
-    EXPECT_NE(second.err.find("Die Datei \"bericht.zlt\" existiert bereits"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("Die Datei „bericht.zlt“ existiert bereits"), std::string::npos) << second.err;
     EXPECT_EQ(ReadFile(dir / "bericht.zlt"), first);
     EXPECT_EQ(dir.listing(), "bericht.2023.txt bericht.2024.txt bericht.zlt");
 }
@@ -1302,7 +1366,7 @@ TEST(CliReplace, SwappedKeyTextPassesTheCheckAndTheFileSurvives)
 
     const RunResult fresh = RunCli({"--kennwort-datei", "vertauscht.txt", "brief.zlt", "anders.txt"}, InFolder(dir));
     EXPECT_EQ(fresh.status, 0) << fresh.err;
-    EXPECT_EQ(fresh.err, "Entschlüsselt: brief.zlt -> anders.txt\n");
+    EXPECT_EQ(fresh.err, "zeltra-cli: Entschlüsselt: brief.zlt -> anders.txt\n");
     const std::string wrong = ReadFile(dir / "anders.txt");
     EXPECT_EQ(wrong.size(), original.size());
     EXPECT_NE(wrong, original);
@@ -1318,14 +1382,14 @@ TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
 
     const RunResult toFile = RunCli({"gross.bin", "datei.zlt"}, InFolder(dir));
     ASSERT_EQ(toFile.status, 0) << toFile.err;
-    EXPECT_EQ(toFile.err, "Verschlüsselt: gross.bin -> datei.zlt\n");
+    EXPECT_EQ(toFile.err, "zeltra-cli: Verschlüsselt: gross.bin -> datei.zlt\n");
 
     RunOptions terminal = InFolder(dir);
     terminal.stderrIsTerminal = true;
     const RunResult toTerminal = RunCli({"gross.bin", "terminal.zlt"}, terminal);
     ASSERT_EQ(toTerminal.status, 0) << toTerminal.err;
     EXPECT_NE(toTerminal.err.find("100 %"), std::string::npos) << toTerminal.err;
-    EXPECT_NE(toTerminal.err.find("Verschlüsselt: gross.bin -> terminal.zlt"), std::string::npos);
+    EXPECT_NE(toTerminal.err.find("zeltra-cli: Verschlüsselt: gross.bin -> terminal.zlt"), std::string::npos);
     EXPECT_EQ(DifferenceOfFiles(dir / "datei.zlt", dir / "terminal.zlt"), "");
 }
 
@@ -1587,7 +1651,7 @@ TEST_P(CliSpecialTarget, RefusedWithStatus3AndLeftAsItWas)
         }
         const RunResult result = RunCli({source, "ziel"}, InFolder(dir));
         EXPECT_EQ(result.status, 3) << source;
-        EXPECT_NE(result.err.find("Die Zieldatei \"ziel\" ist keine gewöhnliche Datei und wird nicht ersetzt."),
+        EXPECT_NE(result.err.find("Die Zieldatei „ziel“ ist keine gewöhnliche Datei und wird nicht ersetzt."),
                   std::string::npos)
             << result.err;
         struct stat st {};
@@ -1682,10 +1746,11 @@ TEST_P(CliBatch, GoodFilesDoneBadOnesNamedAndTheHighestStatus)
     EXPECT_TRUE(ReadFile(dir / "brief.zlt") == ExpectedZlt("brief.txt", letter, DefaultKey()));
     EXPECT_TRUE(ReadFile(dir / "bericht 2023.odt") == report);
     EXPECT_TRUE(ReadFile(dir / "alt.pdf") == old);
-    EXPECT_TRUE(Contains(result.err, "Verschlüsselt: brief.txt -> brief.zlt\n")) << result.err;
-    EXPECT_TRUE(Contains(result.err, "Entschlüsselt: bericht 2023.zlt -> bericht 2023.odt\n")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "zeltra-cli: Verschlüsselt: brief.txt -> brief.zlt\n")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "zeltra-cli: Entschlüsselt: bericht 2023.zlt -> bericht 2023.odt\n"))
+        << result.err;
     for (const std::string& failing : c.failing) {
-        EXPECT_TRUE(Contains(result.err, "\"" + failing + "\": ")) << failing << "\n" << result.err;
+        EXPECT_TRUE(Contains(result.err, "„" + failing + "“: ")) << failing << "\n" << result.err;
     }
     // Nothing of a failed file, no temporary file.
     EXPECT_EQ(dir.listing(), "alt.pdf alt.zlt bericht 2023.odt bericht 2023.zlt brief.txt brief.zlt fremd.zlt "
@@ -1694,15 +1759,20 @@ TEST_P(CliBatch, GoodFilesDoneBadOnesNamedAndTheHighestStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliBatch,
-    testing::Values(
-        BatchCase{"AllDone", {}, 0, "2 entschlüsselt, 1 verschlüsselt, 0 Fehler"},
-        BatchCase{"WrongKey", {"fremd.zlt"}, 1, "2 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
-        BatchCase{"Missing", {"fehlt.txt"}, 3, "2 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
-        BatchCase{"WrongHeader", {"kaputt.zlt"}, 3, "2 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
-        // A file problem outranks a wrong key, in either order.
-        BatchCase{
-            "AllKinds", {"fremd.zlt", "fehlt.txt", "kaputt.zlt"}, 3, "2 entschlüsselt, 1 verschlüsselt, 3 Fehler"},
-        BatchCase{"FileProblemFirst", {"kaputt.zlt", "fremd.zlt"}, 3, "2 entschlüsselt, 1 verschlüsselt, 2 Fehler"}),
+    testing::Values(BatchCase{"AllDone", {}, 0, "zeltra-cli: 2 entschlüsselt, 1 verschlüsselt, 0 Fehler"},
+                    BatchCase{"WrongKey", {"fremd.zlt"}, 1, "zeltra-cli: 2 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                    BatchCase{"Missing", {"fehlt.txt"}, 3, "zeltra-cli: 2 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                    BatchCase{
+                        "WrongHeader", {"kaputt.zlt"}, 3, "zeltra-cli: 2 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                    // A file problem outranks a wrong key, in either order.
+                    BatchCase{"AllKinds",
+                              {"fremd.zlt", "fehlt.txt", "kaputt.zlt"},
+                              3,
+                              "zeltra-cli: 2 entschlüsselt, 1 verschlüsselt, 3 Fehler"},
+                    BatchCase{"FileProblemFirst",
+                              {"kaputt.zlt", "fremd.zlt"},
+                              3,
+                              "zeltra-cli: 2 entschlüsselt, 1 verschlüsselt, 2 Fehler"}),
     CaseName<BatchCase>);
 
 TEST(CliBatch, WrongKeyMessageNamesTheFile)
@@ -1711,9 +1781,9 @@ TEST(CliBatch, WrongKeyMessageNamesTheFile)
     WriteZlt(dir / "fremd.zlt", "fremd.txt", "fremd", KeyFor(RAVOLK, {1, 2, 3, 4, 5, 6}, "anders"));
     const RunResult result = RunCli({"--mehrere", "fremd.zlt"}, InFolder(dir));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "\"fremd.zlt\": " + std::string(zeltra::test::texts::WRONG_KEY) +
+    EXPECT_EQ(result.err, "zeltra-cli: „fremd.zlt“: " + std::string(zeltra::test::texts::WRONG_KEY) +
                               "\n"
-                              "0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
+                              "zeltra-cli: 0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
 }
 
 // Standard input holds the key text once; every file of the run gets it.
@@ -1746,9 +1816,9 @@ TEST(CliBatch, NamesWithBlanksDashesAndBytesThatAreNotUtf8)
     }
     const RunResult encrypted = RunCli(Concat({"--mehrere", "--"}, names), InFolder(dir));
     ASSERT_EQ(encrypted.status, 0) << encrypted.err;
-    EXPECT_TRUE(Contains(encrypted.err, "Verschlüsselt: -v.txt -> -v.zlt\n")) << encrypted.err;
-    EXPECT_TRUE(Contains(encrypted.err, "Verschlüsselt: mit Leerzeichen.txt -> mit Leerzeichen.zlt\n"));
-    EXPECT_EQ(LastLine(encrypted.err), "0 entschlüsselt, 3 verschlüsselt, 0 Fehler");
+    EXPECT_TRUE(Contains(encrypted.err, "zeltra-cli: Verschlüsselt: -v.txt -> -v.zlt\n")) << encrypted.err;
+    EXPECT_TRUE(Contains(encrypted.err, "zeltra-cli: Verschlüsselt: mit Leerzeichen.txt -> mit Leerzeichen.zlt\n"));
+    EXPECT_EQ(LastLine(encrypted.err), "zeltra-cli: 0 entschlüsselt, 3 verschlüsselt, 0 Fehler");
 
     fs::create_directory(dir / "zurueck");
     const RunResult decrypted = RunCli(Concat({"--ziel-ordner", "zurueck", "--mehrere", "--"}, zlts), InFolder(dir));
@@ -1785,9 +1855,9 @@ TEST(CliTargetFolder, DecryptsAFolderIntoAnotherFolder)
     EXPECT_EQ(ReadFile(dir / "klar/brief.txt"), "Brief");
     EXPECT_EQ(ReadFile(dir / "klar/foto.jpg"), "Foto");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "archiv"), fs::directory_iterator()), 2);
-    EXPECT_EQ(result.err, "Entschlüsselt: archiv/brief.zlt -> klar/brief.txt\n"
-                          "Entschlüsselt: archiv/foto.2019.zlt -> klar/foto.jpg\n"
-                          "2 entschlüsselt, 0 verschlüsselt, 0 Fehler\n");
+    EXPECT_EQ(result.err, "zeltra-cli: Entschlüsselt: archiv/brief.zlt -> klar/brief.txt\n"
+                          "zeltra-cli: Entschlüsselt: archiv/foto.2019.zlt -> klar/foto.jpg\n"
+                          "zeltra-cli: 2 entschlüsselt, 0 verschlüsselt, 0 Fehler\n");
 }
 
 TEST(CliTargetFolder, SingleSourceWithoutTarget)
@@ -1797,7 +1867,7 @@ TEST(CliTargetFolder, SingleSourceWithoutTarget)
     WriteFile(dir / "brief.txt", "Brief");
     const RunResult result = RunCli({"--ziel-ordner", "aus", "brief.txt"}, InFolder(dir));
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "Verschlüsselt: brief.txt -> aus/brief.zlt\n");
+    EXPECT_EQ(result.err, "zeltra-cli: Verschlüsselt: brief.txt -> aus/brief.zlt\n");
     EXPECT_TRUE(ReadFile(dir / "aus/brief.zlt") == ExpectedZlt("brief.txt", "Brief", DefaultKey()));
     EXPECT_EQ(dir.listing(), "aus brief.txt");
 }
@@ -1827,7 +1897,7 @@ TEST_P(CliTargetFolderProblem, RefusedAndNothingWritten)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliTargetFolderProblem,
     testing::Values(
-        TargetFolderProblemCase{"Missing", {"--ziel-ordner", "fehlt", "brief.txt"}, 3, "Zielordner \"fehlt\""},
+        TargetFolderProblemCase{"Missing", {"--ziel-ordner", "fehlt", "brief.txt"}, 3, "Zielordner „fehlt“"},
         TargetFolderProblemCase{"MissingInBatch", {"--mehrere", "--ziel-ordner", "fehlt", "brief.txt"}, 3, "fehlt"},
         TargetFolderProblemCase{"AFile", {"--mehrere", "--ziel-ordner", "datei", "brief.txt"}, 3, "kein Ordner"},
         TargetFolderProblemCase{"WithTarget", {"--ziel-ordner", ".", "brief.txt", "b.zlt"}, 2, "ZIEL"},
@@ -1885,31 +1955,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, CliSameTarget,
     testing::Values(SameTargetCase{"DerivedNamesMeet",
                                    {"--mehrere", "bericht.2023.txt", "bericht.2024.txt"},
-                                   {"\"bericht.2024.txt\" wird übersprungen", "\"bericht.zlt\"",
-                                    "Ziel von \"bericht.2023.txt\""},
-                                   "0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                                   {"„bericht.2024.txt“ wird übersprungen", "„bericht.zlt“",
+                                    "Ziel von „bericht.2023.txt“"},
+                                   "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     SameTargetCase{"InTheTargetFolder",
                                    {"--mehrere", "--ziel-ordner", "aus", "a/x.txt", "b/x.txt"},
-                                   {"\"b/x.txt\" wird übersprungen", "\"aus/x.zlt\"", "Ziel von \"a/x.txt\""},
-                                   "0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                                   {"„b/x.txt“ wird übersprungen", "„aus/x.zlt“", "Ziel von „a/x.txt“"},
+                                   "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     SameTargetCase{"OneFileTwice",
                                    {"--mehrere", "a/x.txt", "./a/../a/x.txt"},
-                                   {"\"./a/../a/x.txt\" wird übersprungen", "Ziel von \"a/x.txt\""},
-                                   "0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                                   {"„./a/../a/x.txt“ wird übersprungen", "Ziel von „a/x.txt“"},
+                                   "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     SameTargetCase{"ThroughALinkedFolder",
                                    {"--mehrere", "a/x.txt", "verweis/x.txt"},
-                                   {"\"verweis/x.txt\" wird übersprungen", "Ziel von \"a/x.txt\""},
-                                   "0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
+                                   {"„verweis/x.txt“ wird übersprungen", "Ziel von „a/x.txt“"},
+                                   "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"},
                     // Each would replace the other: neither is worked on.
                     SameTargetCase{"TargetsAreTheOtherSources",
                                    {"--mehrere", "brief.txt", "brief.zlt"},
-                                   {"\"brief.txt\" wird übersprungen", "ist die Quelldatei \"brief.zlt\"",
-                                    "\"brief.zlt\" wird übersprungen", "ist die Quelldatei \"brief.txt\""},
-                                   "0 entschlüsselt, 0 verschlüsselt, 2 Fehler"},
+                                   {"„brief.txt“ wird übersprungen", "ist die Quelldatei „brief.zlt“",
+                                    "„brief.zlt“ wird übersprungen", "ist die Quelldatei „brief.txt“"},
+                                   "zeltra-cli: 0 entschlüsselt, 0 verschlüsselt, 2 Fehler"},
                     SameTargetCase{"TargetIsALaterSource",
                                    {"--mehrere", "--ziel-ordner", "a", "brief.zlt", "a/brief.txt"},
-                                   {"\"brief.zlt\" wird übersprungen", "ist die Quelldatei \"a/brief.txt\""},
-                                   "0 entschlüsselt, 1 verschlüsselt, 1 Fehler"}),
+                                   {"„brief.zlt“ wird übersprungen", "ist die Quelldatei „a/brief.txt“"},
+                                   "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 1 Fehler"}),
     CaseName<SameTargetCase>);
 
 // ---------------------------------------------------------------------------
@@ -1970,7 +2040,7 @@ TEST(CliCheck, FileProblemsExplainedOnStandardError)
     const RunResult result = RunCli({"--pruefen", "passt.zlt", "fehlt.zlt"}, InFolder(dir));
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "passt.zlt: passt\nfehlt.zlt: Dateifehler\n");
-    EXPECT_TRUE(Contains(result.err, "Die Quelldatei \"fehlt.zlt\" wurde nicht gefunden")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "Die Quelldatei „fehlt.zlt“ wurde nicht gefunden")) << result.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -1995,7 +2065,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"BatchWithoutSources", {"--mehrere"}, "Keine Quelldatei"},
                     UsageCase{"CheckWithoutSources", {"--pruefen"}, "Keine Quelldatei"},
                     UsageCase{"EmptyNameInBatch", {"--mehrere", "brief.txt", ""}, "leerer Dateiname"},
-                    UsageCase{"KeyTextAndBatch", {"--kennwort", "--mehrere"}, "--kennwort"},
+                    UsageCase{"KeyTextAndBatch", {"--kennwort", "--mehrere"}, "--schluessel schließt --mehrere"},
                     UsageCase{"KeyTextAndCheck", {"--pruefen", "--kennwort", "brief.txt"}, "--pruefen"},
                     UsageCase{"KeyTextAndTargetFolder", {"--kennwort", "--ziel-ordner", "."}, "--ziel-ordner"}),
     CaseName<UsageCase>);
@@ -2012,8 +2082,9 @@ TEST(CliBatchProgress, OneBarWithTheFileNameOnlyOnATerminal)
 
     const RunResult toFile = RunCli(args, InFolder(dir));
     ASSERT_EQ(toFile.status, 0) << toFile.err;
-    EXPECT_EQ(toFile.err, "Verschlüsselt: erste.txt -> erste.zlt\nVerschlüsselt: zweite.txt -> zweite.zlt\n"
-                          "0 entschlüsselt, 2 verschlüsselt, 0 Fehler\n");
+    EXPECT_EQ(toFile.err,
+              "zeltra-cli: Verschlüsselt: erste.txt -> erste.zlt\nzeltra-cli: Verschlüsselt: zweite.txt -> zweite.zlt\n"
+              "zeltra-cli: 0 entschlüsselt, 2 verschlüsselt, 0 Fehler\n");
 
     RunOptions terminal = InFolder(dir);
     terminal.stderrIsTerminal = true;
@@ -2022,7 +2093,7 @@ TEST(CliBatchProgress, OneBarWithTheFileNameOnlyOnATerminal)
     // The bar counts the bytes of both files: the first ends at 41 %.
     EXPECT_TRUE(Contains(toTerminal.err, " 41 %  0 von 0 MiB  erste.txt")) << toTerminal.err;
     EXPECT_TRUE(Contains(toTerminal.err, "100 %  0 von 0 MiB  zweite.txt")) << toTerminal.err;
-    EXPECT_TRUE(Contains(toTerminal.err, "0 entschlüsselt, 2 verschlüsselt, 0 Fehler"));
+    EXPECT_TRUE(Contains(toTerminal.err, "zeltra-cli: 0 entschlüsselt, 2 verschlüsselt, 0 Fehler"));
 }
 
 TEST_P(CliSignal, BatchKeepsFinishedFilesAndLeavesNothingOfTheCurrentOne)
@@ -2040,15 +2111,374 @@ TEST_P(CliSignal, BatchKeepsFinishedFilesAndLeavesNothingOfTheCurrentOne)
     const RunResult result = child.Wait();
 
     EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
-    EXPECT_TRUE(Contains(result.err, std::string(c.name) + " empfangen. \"gross.bin\": ")) << result.err;
+    EXPECT_TRUE(Contains(result.err, std::string(c.name) + " empfangen. „gross.bin“: ")) << result.err;
     EXPECT_TRUE(Contains(result.err, "Nicht mehr bearbeitet: 1 Datei.")) << result.err;
-    EXPECT_EQ(LastLine(result.err), "0 entschlüsselt, 1 verschlüsselt, 0 Fehler");
+    EXPECT_EQ(LastLine(result.err), "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler");
     EXPECT_TRUE(ReadFile(dir / "aus/klein.zlt") == ExpectedZlt("klein.txt", "klein", DefaultKey()));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir / "aus")) {
         left.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(left, std::vector<std::string>{"klein.zlt"});
+}
+
+// ---------------------------------------------------------------------------
+// As a filter: "-" as SOURCE reads standard input, "-" as TARGET (or no
+// TARGET after "-") writes standard output
+
+// The zlt file of plain as an encryption from standard input writes it.
+std::string ExpectedStreamZlt(const std::string& field, const std::string& plain, const zeltra::KeySetting& key)
+{
+    return field + ExpectedZlt("x", plain, key).substr(zeltra::EXTENSION_FIELD_LENGTH);
+}
+
+struct FilterCase {
+    const char* name;
+    std::vector<std::string> args; // before the operands "-" "-"
+    std::string field;             // the extension field written
+};
+
+class CliFilter : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(CliFilter, EncryptsStandardInputAndDecryptsItBack)
+{
+    const FilterCase& c = GetParam();
+    const std::string plain = zeltra::test::PatternBytes(100000, 11);
+    RunOptions in;
+    in.input = plain;
+    const RunResult encrypted = RunCli(Concat(c.args, {"-", "-"}), in);
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    EXPECT_EQ(encrypted.err, "");
+    EXPECT_TRUE(encrypted.out == ExpectedStreamZlt(c.field, plain, DefaultKey()));
+
+    // zeltra-cli - - < a.zlt > a.txt, and the same without TARGET.
+    RunOptions back;
+    back.input = encrypted.out;
+    for (const std::vector<std::string>& operands : {std::vector<std::string>{"-", "-"}, {"-"}}) {
+        const RunResult decrypted = RunCli(operands, back);
+        ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+        EXPECT_EQ(decrypted.err, "");
+        EXPECT_TRUE(decrypted.out == plain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFilter,
+                         testing::Values(FilterCase{"Encrypt", {"-e"}, "___"},
+                                         FilterCase{"ExtensionOption", {"--endung", "txt"}, "txt"},
+                                         FilterCase{"ShortExtensionPadded", {"--endung", "c"}, "__c"},
+                                         FilterCase{"ExtensionInTheCodePage", {"-e", "--endung", "ä"}, "__\xE4"}),
+                         CaseName<FilterCase>);
+
+TEST(CliFilter, FileToStandardOutputAndStandardInputToFile)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    const RunResult toOutput = RunCli({"brief.txt", "-"}, InFolder(dir));
+    ASSERT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, ExpectedZlt("brief.txt", "Inhalt", DefaultKey()));
+    EXPECT_EQ(dir.listing(), "brief.txt");
+
+    RunOptions fromInput = InFolder(dir);
+    fromInput.input = toOutput.out;
+    const RunResult toFile = RunCli({"-", "zurueck.txt"}, fromInput);
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.err, "zeltra-cli: Entschlüsselt: Standardeingabe -> zurueck.txt\n");
+    EXPECT_EQ(ReadFile(dir / "zurueck.txt"), "Inhalt");
+}
+
+// The header is checked before a byte reaches standard output.
+struct FilterRefusalCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> args;
+    int status;
+};
+
+class CliFilterRefusal : public testing::TestWithParam<FilterRefusalCase> {};
+
+TEST_P(CliFilterRefusal, NothingOnStandardOutput)
+{
+    const FilterRefusalCase& c = GetParam();
+    RunOptions options;
+    options.input = c.input;
+    const RunResult result = RunCli(Concat(c.args, {"-", "-"}), options);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(result.err.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliFilterRefusal,
+    testing::Values(
+        FilterRefusalCase{"WrongKey", ExpectedZlt("a.txt", std::string(50000, 'x'), DefaultKey()), {"-w", "QWERTZ"}, 1},
+        FilterRefusalCase{"WrongDepth", ExpectedZlt("a.txt", std::string(50000, 'x'), DefaultKey()), {"-t", "16"}, 1},
+        FilterRefusalCase{"Empty", "", {}, 3}, FilterRefusalCase{"TwelveBytes", "txt100000654", {}, 3},
+        FilterRefusalCase{"CheckFieldNotDigits", "txt10000x6546Inhalt", {}, 3}),
+    CaseName<FilterRefusalCase>);
+
+TEST(CliFilter, WrongKeyMessageIsTheUsualOne)
+{
+    RunOptions options;
+    options.input = ExpectedZlt("a.txt", "Inhalt", DefaultKey());
+    const RunResult result = RunCli({"-w", "QWERTZ", "-"}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, WRONG_KEY);
+}
+
+TEST(CliFilter, SourceAndStandardOutputTheSameFile)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions options = InFolder(dir);
+    options.stdoutPath = dir / "brief.txt";
+    const RunResult result = RunCli({"brief.txt", "-"}, options);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.err.find("dieselbe Datei"), std::string::npos) << result.err;
+}
+
+// ---------------------------------------------------------------------------
+// -e and -d decide the direction whatever the name says
+
+TEST(CliDirection, DecryptsAnUpperCaseName)
+{
+    TempDir dir;
+    WriteFile(dir / "BRIEF.ZLT", ExpectedZlt("brief.txt", "Inhalt", DefaultKey()));
+    const RunResult byName = RunCli({"BRIEF.ZLT"}, InFolder(dir));
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_EQ(byName.err, "zeltra-cli: Verschlüsselt: BRIEF.ZLT -> BRIEF.zlt\n");
+
+    for (const char* option : {"-d", "--entschluesseln"}) {
+        const RunResult result = RunCli({option, "--ersetzen", "BRIEF.ZLT"}, InFolder(dir));
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "zeltra-cli: Entschlüsselt: BRIEF.ZLT -> BRIEF.txt\n");
+        EXPECT_EQ(ReadFile(dir / "BRIEF.txt"), "Inhalt");
+    }
+}
+
+TEST(CliDirection, EncryptsAZltNameAndBatchesFollow)
+{
+    TempDir dir;
+    WriteFile(dir / "daten.zlt", "kein Kopf");
+    const RunResult result = RunCli({"--verschluesseln", "daten.zlt", "doppelt.zlt"}, InFolder(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(dir / "doppelt.zlt"), ExpectedZlt("daten.zlt", "kein Kopf", DefaultKey()));
+
+    WriteFile(dir / "A.ZLT", ExpectedZlt("a.txt", "eins", DefaultKey()));
+    WriteFile(dir / "B.ZLT", ExpectedZlt("b.odt", "zwei", DefaultKey()));
+    const RunResult batch = RunCli({"-d", "--mehrere", "A.ZLT", "B.ZLT"}, InFolder(dir));
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(ReadFile(dir / "A.txt"), "eins");
+    EXPECT_EQ(ReadFile(dir / "B.odt"), "zwei");
+    EXPECT_EQ(LastLine(batch.err), "zeltra-cli: 2 entschlüsselt, 0 verschlüsselt, 0 Fehler");
+}
+
+// ---------------------------------------------------------------------------
+// -q: nothing but errors
+
+TEST(CliQuiet, OnlyErrorsOnStandardError)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "zweite.txt", "mehr");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-q", "brief.txt"},
+                                                 {"--leise", "--ersetzen", "brief.txt"},
+                                                 {"--quiet", "--ersetzen", "--mehrere", "brief.txt", "zweite.txt"}}) {
+        const RunResult result = RunCli(args, InFolder(dir));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(ReadFile(dir / "zweite.zlt"), ExpectedZlt("zweite.txt", "mehr", DefaultKey()));
+
+    const RunResult failed = RunCli({"-q", "--mehrere", "brief.zlt", "fehlt.txt"}, InFolder(dir));
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_NE(failed.err.find("zeltra-cli: „fehlt.txt“: "), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find("Entschlüsselt"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find("Fehler\n"), std::string::npos) << failed.err;
+}
+
+// ---------------------------------------------------------------------------
+// The key text asked for at the terminal, with echo off
+
+RunOptions AtTheKeyboard(const TempDir& dir)
+{
+    RunOptions options = InFolder(dir);
+    options.controllingTerminal = true;
+    options.stdinIsTerminal = true;
+    return options;
+}
+
+struct PromptCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+class CliPrompt : public testing::TestWithParam<PromptCase> {};
+
+TEST_P(CliPrompt, AsksTwiceBeforeEncryptingOnceBeforeDecrypting)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    {
+        Child child(Concat(GetParam().options, {"brief.txt"}), AtTheKeyboard(dir));
+        ASSERT_TRUE(child.AwaitOnTerminal("Schlüssel: "));
+        child.Type("Geheimnis\n");
+        ASSERT_TRUE(child.AwaitOnTerminal("Schlüssel wiederholen: "));
+        child.Type("Geheimnis\n");
+        const RunResult result = child.Wait();
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("Geheimnis"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "brief.zlt"), ExpectedZlt("brief.txt", "Inhalt", KeyFor(RAVOLK, ZEROS, "Geheimnis")));
+
+    fs::remove(dir / "brief.txt");
+    Child child(Concat(GetParam().options, {"brief.zlt"}), AtTheKeyboard(dir));
+    ASSERT_TRUE(child.AwaitOnTerminal("Schlüssel: "));
+    child.Type("Geheimnis\n");
+    const RunResult result = child.Wait();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("wiederholen"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Geheimnis"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(dir / "brief.txt"), "Inhalt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliPrompt,
+                         testing::Values(PromptCase{"AskOption", {"--schluessel-abfragen"}},
+                                         PromptCase{"OldAskOption", {"--kennwort-abfragen"}},
+                                         PromptCase{"ShortAskOption", {"-a"}},
+                                         PromptCase{"KeyFileDashOnATerminal", {"--kennwort-datei", "-"}}),
+                         CaseName<PromptCase>);
+
+TEST(CliPrompt, TwoEntriesThatDifferAreRefused)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    Child child({"-a", "brief.txt"}, AtTheKeyboard(dir));
+    ASSERT_TRUE(child.AwaitOnTerminal("Schlüssel: "));
+    child.Type("Geheimnis\n");
+    ASSERT_TRUE(child.AwaitOnTerminal("Schlüssel wiederholen: "));
+    child.Type("Geheimnls\n");
+    const RunResult result = child.Wait();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("verschieden"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Geheim"), std::string::npos) << result.err;
+    EXPECT_EQ(dir.listing(), "brief.txt");
+}
+
+TEST(CliPrompt, WithoutATerminalNothingIsAsked)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    const RunResult result = RunCli({"-a", "brief.txt"}, InFolder(dir));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("an keinem Terminal"), std::string::npos) << result.err;
+    EXPECT_EQ(dir.listing(), "brief.txt");
+}
+
+TEST(CliPrompt, CtrlCEndsTheQuestionByTheSignal)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions options = AtTheKeyboard(dir);
+    Child child({"-a", "brief.txt"}, options);
+    ASSERT_TRUE(child.AwaitOnTerminal("Schlüssel: "));
+    child.Signal(SIGINT);
+    const RunResult result = child.Wait();
+    EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
+    EXPECT_EQ(dir.listing(), "brief.txt");
+}
+
+// ---------------------------------------------------------------------------
+// Every kind of message zeltra-cli writes: headed by its name, in the agreed
+// German form (no bracket after a full stop, typographic quotes, German
+// system texts even in an English locale, grouped numbers)
+
+TEST(CliMessageForm, EveryMessageHeadedAndInTheAgreedForm)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "kurz.zlt", "txt");
+    WriteFile(dir / "lang.txt", std::string(zeltra::MAX_KEY_TEXT_LENGTH + 1, 'k'));
+    WriteFile(dir / "leer.txt", "");
+    WriteFile(dir / "kyrillisch.txt", "ключ");
+    WriteFile(dir / "latin1.txt", "Schl\xFCssel");
+    WriteFile(dir / "fremd.zlt", ExpectedZlt("fremd.txt", "x", KeyFor(QWERTZ, ZEROS, "anders")));
+    WriteFile(dir / "e1.txt", "walze=QWERTZ\nnummer=314159\nfarbe=rot\n");
+    WriteFile(dir / "e2.txt", "walze QWERTZ\n");
+    WriteFile(dir / "e3.txt", "nummer=314159\n");
+    WriteFile(dir / "e4.txt", "walze=QWERTZ\nnummer=314159\nwalze=ABCDEF\n");
+    WriteFile(dir / "e5.txt", "walze=QWERT\nnummer=314159\n");
+    WriteFile(dir / "e6.txt", "walze=QWERTZ\nnummer=314159\nkennwort=\n");
+    fs::create_directory(dir / "ordner");
+    const std::vector<std::vector<std::string>> runs = {
+        {},
+        {"--farbe"},
+        {"-k"},
+        {"--walzen", "A"},
+        {"--ersetzen=ja", "brief.txt"},
+        {"brief.txt", "-w"},
+        {"-w", "ABC", "brief.txt"},
+        {"-w", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"},
+        {"-t", "48", "brief.txt"},
+        {"-e", "-d", "brief.txt"},
+        {"--endung", "jpeg", "-"},
+        {"-d", "--endung", "a", "brief.txt"},
+        {"--schluessel", "brief.txt"},
+        {"--schluessel", "--pruefen"},
+        {"--schluessel", "-s", "lang.txt"},
+        {"--schluessel", "--mehrere"},
+        {"--pruefen", "--ziel-ordner", "ordner", "brief.txt"},
+        {"-a", "-s", "lang.txt", "brief.txt"},
+        {"-s", "-", "-"},
+        {"--mehrere", "-"},
+        {"brief.txt", "a", "b"},
+        {""},
+        {"--ziel-ordner", "", "brief.txt"},
+        {"--ziel-ordner", "fehlt", "brief.txt"},
+        {"--ziel-ordner", "brief.txt", "brief.txt"},
+        {"--ziel-ordner", "ordner", "brief.txt", "x.zlt"},
+        {"-s", "lang.txt", "brief.txt"},
+        {"-s", "leer.txt", "brief.txt"},
+        {"-s", "kyrillisch.txt", "brief.txt"},
+        {"-s", "latin1.txt", "brief.txt"},
+        {"-s", "fehlt.txt", "brief.txt"},
+        {"-s", "ordner", "brief.txt"},
+        {"-a", "brief.txt"},
+        {"-E", "fehlt.txt", "brief.txt"},
+        {"-E", "e1.txt", "brief.txt"},
+        {"-E", "e2.txt", "brief.txt"},
+        {"-E", "e3.txt", "brief.txt"},
+        {"-E", "e4.txt", "brief.txt"},
+        {"-E", "e5.txt", "brief.txt"},
+        {"-E", "e6.txt", "brief.txt"},
+        {"-E", "e1.txt", "-w", "QWERTZ", "brief.txt"},
+        {"-E", "e1.txt", "-n", "314159", "brief.txt"},
+        {"-E", "-", "-s", "-", "brief.txt"},
+        {"fehlt.txt"},
+        {"ordner"},
+        {"kurz.zlt", "ordner/k.txt"},
+        {"fremd.zlt"},
+        {"--mehrere", "fremd.zlt", "fehlt.txt", "kurz.zlt"},
+        {"--pruefen", "fremd.zlt", "fehlt.txt", "kurz.zlt", "brief.txt"},
+        {"brief.txt", "brief.txt"},
+        {"brief.txt", "fehlt/brief.zlt"},
+        {"brief.txt", "ordner"},
+        {"-d", "brief.txt", "ordner/b.txt"},
+    };
+    RunOptions english = InFolder(dir);
+    setenv("LC_ALL", "C.UTF-8", 1); // the C library's own texts in English, where any appear
+    for (const std::vector<std::string>& args : runs) {
+        const RunResult result = RunCli(args, english);
+        std::string trace;
+        for (const std::string& arg : args) {
+            trace += "[" + arg + "] ";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_NE(result.status, 0);
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.rfind("zeltra-cli: ", 0), 0u) << result.err;
+        EXPECT_EQ(zeltra::test::MessageFormProblem(result.err), "") << result.err;
+    }
+    unsetenv("LC_ALL");
 }
 
 } // namespace

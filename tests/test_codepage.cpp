@@ -103,9 +103,9 @@ TEST(KeyTextTest, RefusalNamesTheFirstCharacterOutsideTheCodePage)
     EXPECT_EQ(KeyTextRefusal("Schlüssel €"), std::nullopt);
     EXPECT_EQ(KeyTextRefusal(""), std::nullopt);
     const std::pair<const char*, const char*> cases[] = {
-        {"ключ", "das Zeichen \"к\" (U+043A)"},
-        {"тест", "das Zeichen \"т\" (U+0442)"},
-        {"Mein 😀", "das Zeichen \"😀\" (U+1F600)"},
+        {"ключ", "das Zeichen „к“ (U+043A)"},
+        {"тест", "das Zeichen „т“ (U+0442)"},
+        {"Mein 😀", "das Zeichen „😀“ (U+1F600)"},
         // Controls and direction marks by their number only.
         {"a\u009B31m", "das Zeichen U+009B,"},
         {"a\u202Eb", "das Zeichen U+202E,"},

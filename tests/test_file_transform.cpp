@@ -781,25 +781,32 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
     const Case cases[] = {
         {{TransformError::WrongKey, 0}, test::texts::WRONG_KEY},
         {{TransformError::SourceMissing, ENOENT},
-         "Die Quelldatei \"/q/a.txt\" wurde nicht gefunden. (Datei oder Ordner nicht gefunden)"},
+         "Die Quelldatei „/q/a.txt“ wurde nicht gefunden, weil es die Datei oder einen Ordner ihres Pfades nicht "
+         "gibt. Prüfen Sie Namen und Ordner der Datei."},
         {{TransformError::TargetNotWritable, EACCES},
-         "Die Zieldatei \"/z/a.zlt\" kann nicht angelegt werden. (Zugriff verweigert)"},
+         "Die Zieldatei „/z/a.zlt“ kann nicht angelegt werden, weil der Zugriff verweigert wurde. Prüfen Sie, ob es "
+         "den Ordner gibt und ob Sie darin schreiben dürfen."},
         {{TransformError::WriteFailed, ENOSPC},
-         "Die Zieldatei \"/z/a.zlt\" konnte nicht vollständig geschrieben werden. (Kein Speicherplatz mehr auf dem "
-         "Datenträger) Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
+         "Die Zieldatei „/z/a.zlt“ konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz "
+         "mehr ist. Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
         {{TransformError::CommitFailed, ENOTEMPTY},
-         "Die Zieldatei \"/z/a.zlt\" konnte nicht gespeichert werden. (Der Ordner ist nicht leer) Es wurde keine "
+         "Die Zieldatei „/z/a.zlt“ konnte nicht gespeichert werden, weil der Ordner nicht leer ist. Es wurde keine "
          "Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
-        {{TransformError::NotZltFile, 0}, "Die Datei \"/q/a.txt\" ist keine gültige Zeltra-Datei (zlt)."},
+        {{TransformError::NotZltFile, 0},
+         "Die Datei „/q/a.txt“ ist keine gültige Zeltra-Datei. Entschlüsseln lassen sich nur Dateien, die Zeltra "
+         "verschlüsselt hat (zlt-Dateien)."},
         {{TransformError::TargetNotRegular, 0},
-         "Die Zieldatei \"/z/a.zlt\" ist keine gewöhnliche Datei und wird nicht ersetzt."},
+         "Die Zieldatei „/z/a.zlt“ ist keine gewöhnliche Datei und wird nicht ersetzt. Wählen Sie eine andere "
+         "Zieldatei."},
         {{TransformError::SourceChanged, 0},
-         "Die Quelldatei \"/q/a.txt\" wurde während der Schlüsselung verändert. Es wurde keine Zieldatei angelegt; "
-         "eine vorhandene Datei blieb unverändert."},
+         "Die Quelldatei „/q/a.txt“ wurde während der Schlüsselung verändert. Es wurde keine Zieldatei angelegt; "
+         "eine vorhandene Datei blieb unverändert. Starten Sie die Schlüsselung erneut, wenn die Datei fertig ist."},
         {{TransformError::FolderSyncFailed, EIO},
-         "Die Zieldatei \"/z/a.zlt\" wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger "
-         "geschrieben werden. (Ein- oder Ausgabefehler)"},
-        {{TransformError::NotReplaced, 0}, "Die Datei \"/z/a.zlt\" existiert bereits und wurde nicht ersetzt."},
+         "Die Zieldatei „/z/a.zlt“ wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger "
+         "geschrieben werden, weil beim Lesen oder Schreiben des Datenträgers ein Fehler auftrat."},
+        {{TransformError::NotReplaced, 0}, "Die Datei „/z/a.zlt“ existiert bereits und wurde nicht ersetzt."},
+        {{TransformError::SourceUnreadable, 9999},
+         "Die Quelldatei „/q/a.txt“ kann nicht gelesen werden, weil der Systemfehler Nr. 9999 auftrat."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DescribeError(c.status, "/q/a.txt", "/z/a.zlt"), c.expected);

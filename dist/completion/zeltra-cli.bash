@@ -14,16 +14,27 @@
 #   text    free text, nothing to offer
 # A new option, short or long, is one more entry here.
 _zeltra_cli_options=(
+    -w:text --walzenstellung:text -n:text --walzennummern:text
+    -t:depth --schluesseltiefe:depth -s:file --schluessel-datei:file
+    -a:flag --schluessel-abfragen:flag -E:file --einstellung-datei:file
+    -e:flag --verschluesseln:flag -d:flag --entschluesseln:flag --endung:text
+    --schluessel:flag --ersetzen:flag --mehrere:flag --ziel-ordner:folder
+    --pruefen:flag -q:flag --leise:flag --quiet:flag -h:flag --help:flag
+    -V:flag --version:flag
+)
+
+# The older names, still understood: their values complete as the new
+# names' do, but they are not offered.
+_zeltra_cli_aliases=(
     --walze:text --nummer:text --tiefe:depth --kennwort-datei:file
-    --einstellung-datei:file --kennwort:flag --ersetzen:flag --mehrere:flag
-    --ziel-ordner:folder --pruefen:flag --help:flag --version:flag
+    --kennwort-abfragen:flag --einstellungsdatei:file --kennwort:flag
 )
 
 # _zeltra_cli_option_kind OPTION: prints the kind of OPTION's value; fails
 # when OPTION is none of zeltra-cli's.
 _zeltra_cli_option_kind() {
     local entry
-    for entry in "${_zeltra_cli_options[@]}"; do
+    for entry in "${_zeltra_cli_options[@]}" "${_zeltra_cli_aliases[@]}"; do
         if [[ ${entry%:*} == "$1" ]]; then
             echo "${entry##*:}"
             return 0

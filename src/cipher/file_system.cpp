@@ -166,6 +166,24 @@ std::error_code FileSystem::OpenRead(const std::string& path, File& file)
     return {};
 }
 
+std::error_code FileSystem::OpenDescriptor(int fd, const char* mode, File& file)
+{
+    errno = 0;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        return LastError(EBADF);
+    }
+    return StreamOn(copy, mode, file);
+}
+
+bool FileSystem::SameFileAsDescriptor(const std::string& path, int fd)
+{
+    struct stat byPath {};
+    struct stat byDescriptor {};
+    return ::stat(path.c_str(), &byPath) == 0 && ::fstat(fd, &byDescriptor) == 0 &&
+           byPath.st_dev == byDescriptor.st_dev && byPath.st_ino == byDescriptor.st_ino;
+}
+
 std::error_code FileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
 {
     // Without O_NONBLOCK, opening a pipe waits for a writer; a regular file

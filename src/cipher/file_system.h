@@ -66,6 +66,11 @@ public:
     // Whether two paths name the same existing file.
     virtual bool SameFile(const std::string& a, const std::string& b);
     virtual std::error_code OpenRead(const std::string& path, File& file);
+    // A stream of its own on a copy of an open descriptor (standard input or
+    // output); closing it leaves fd open. mode is that of fdopen.
+    virtual std::error_code OpenDescriptor(int fd, const char* mode, File& file);
+    // Whether path names the same existing file as the open descriptor fd.
+    virtual bool SameFileAsDescriptor(const std::string& path, int fd);
     // Opens the source of a transform without blocking on a pipe or device
     // that took its place, and reads its status from the opened file itself:
     // EISDIR or EINVAL (not a regular file) when it is anything but a file.

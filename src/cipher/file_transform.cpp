@@ -91,26 +91,84 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
                                      const ConfirmReplaceFn& confirmReplace,
                                      const std::optional<std::string>& extensionField)
 {
-    Abort();
-    target_ = target;
-    direction_ = !extensionField && IsEncryptedName(source) ? Direction::Decrypt : Direction::Encrypt;
+    return Begin(TransformEnd::Path(source), TransformEnd::Path(target), check, confirmReplace,
+                 {std::nullopt, extensionField});
+}
 
-    std::uint64_t size = 0;
-    if (const std::error_code e = fs_.RegularFileSize(source, size)) {
-        return Fail(SourceErrorFor(e), SourceReason(e));
+TransformStatus FileTransform::Begin(const TransformEnd& source, const TransformEnd& target, CheckValue check,
+                                     const ConfirmReplaceFn& confirmReplace, const TransformSettings& settings)
+{
+    Abort();
+    target_ = target.path;
+    targetIsDescriptor_ = target.isDescriptor();
+    lengthKnown_ = !source.isDescriptor();
+    if (settings.direction) {
+        direction_ = *settings.direction;
+    } else {
+        const bool encryptedName = !source.isDescriptor() && IsEncryptedName(source.path);
+        direction_ = !settings.extensionField && encryptedName ? Direction::Decrypt : Direction::Encrypt;
     }
-    if (fs_.SameFile(source, target)) {
+
+    PathStatus targetStatus;
+    if (const TransformStatus opened = OpenSource(source, target, targetStatus); !opened.ok()) {
+        return opened;
+    }
+    if (direction_ == Direction::Decrypt) {
+        if (const TransformStatus checked = CheckHeader(check); !checked.ok()) {
+            return checked;
+        }
+    }
+    if (const TransformStatus opened = OpenTarget(target, confirmReplace, targetStatus); !opened.ok()) {
+        return opened;
+    }
+    if (direction_ == Direction::Encrypt) {
+        const std::string field = settings.extensionField.value_or(ExtensionField(source.path));
+        const std::string header = field + FormatCheckValue(check);
+        if (const std::error_code e =
+                fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
+            return Fail(TransformError::WriteFailed, e);
+        }
+    }
+    return {};
+}
+
+// Opens the source after checking that source and target are two files and
+// that a target path may be written; targetStatus tells what the target path
+// names (Missing for a descriptor).
+TransformStatus FileTransform::OpenSource(const TransformEnd& source, const TransformEnd& target,
+                                          PathStatus& targetStatus)
+{
+    if (!source.isDescriptor()) {
+        std::uint64_t size = 0;
+        if (const std::error_code e = fs_.RegularFileSize(source.path, size)) {
+            return Fail(SourceErrorFor(e), SourceReason(e));
+        }
+    }
+    const bool sameFile = !source.isDescriptor() && !target.isDescriptor() ? fs_.SameFile(source.path, target.path)
+                          : source.isDescriptor() != target.isDescriptor()
+                              ? fs_.SameFileAsDescriptor(source.isDescriptor() ? target.path : source.path,
+                                                         source.isDescriptor() ? source.descriptor : target.descriptor)
+                              : false;
+    if (sameFile) {
         return Fail(TransformError::SameFile);
     }
-    PathStatus targetStatus;
-    if (const std::error_code e = fs_.Inspect(target, targetStatus)) {
-        return Fail(TransformError::TargetNotWritable, e);
-    }
-    if (targetStatus.kind == PathStatus::Kind::Folder || targetStatus.kind == PathStatus::Kind::Other) {
-        return Fail(TransformError::TargetNotRegular);
+    targetStatus = PathStatus{};
+    if (!target.isDescriptor()) {
+        if (const std::error_code e = fs_.Inspect(target.path, targetStatus)) {
+            return Fail(TransformError::TargetNotWritable, e);
+        }
+        if (targetStatus.kind == PathStatus::Kind::Folder || targetStatus.kind == PathStatus::Kind::Other) {
+            return Fail(TransformError::TargetNotRegular);
+        }
     }
     PathStatus sourceStatus;
-    if (const std::error_code e = fs_.OpenSource(source, source_, sourceStatus)) {
+    if (source.isDescriptor()) {
+        if (const std::error_code e = fs_.OpenDescriptor(source.descriptor, "rb", source_)) {
+            return Fail(TransformError::SourceUnreadable, e);
+        }
+        // A new file from a stream gets what a shell's redirection gives it.
+        sourceStatus.mode = 0666;
+    } else if (const std::error_code e = fs_.OpenSource(source.path, source_, sourceStatus)) {
         return Fail(SourceErrorFor(e), SourceReason(e));
     }
     if (targetStatus.kind == PathStatus::Kind::Regular) {
@@ -118,45 +176,53 @@ TransformStatus FileTransform::Begin(const std::string& source, const std::strin
     } else {
         attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0};
     }
-
     // The length of the file as opened; a later change of it is an error.
-    size = sourceStatus.size;
-    payloadLength_ = size;
-    if (direction_ == Direction::Decrypt) {
-        unsigned char header[HEADER_LENGTH];
-        std::size_t got = 0;
-        if (const std::error_code e = fs_.Read(source_.get(), header, HEADER_LENGTH, got)) {
-            return Fail(TransformError::SourceUnreadable, e);
+    payloadLength_ = lengthKnown_ ? sourceStatus.size : 0;
+    return {};
+}
+
+// Reads the header of an encrypted source and refuses a wrong key before the
+// target is touched.
+TransformStatus FileTransform::CheckHeader(CheckValue check)
+{
+    unsigned char header[HEADER_LENGTH];
+    std::size_t got = 0;
+    if (const std::error_code e = fs_.Read(source_.get(), header, HEADER_LENGTH, got)) {
+        return Fail(TransformError::SourceUnreadable, e);
+    }
+    if (got < HEADER_LENGTH) {
+        return Fail(TransformError::NotZltFile);
+    }
+    const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
+    const std::optional<CheckValue> stored = ParseCheckField(field);
+    if (!stored) {
+        return Fail(TransformError::NotZltFile);
+    }
+    if (*stored != check) {
+        return Fail(TransformError::WrongKey);
+    }
+    if (lengthKnown_) {
+        payloadLength_ -= HEADER_LENGTH;
+    }
+    return {};
+}
+
+TransformStatus FileTransform::OpenTarget(const TransformEnd& target, const ConfirmReplaceFn& confirmReplace,
+                                          const PathStatus& targetStatus)
+{
+    if (target.isDescriptor()) {
+        if (const std::error_code e = fs_.OpenDescriptor(target.descriptor, "wb", temp_)) {
+            return Fail(TransformError::TargetNotWritable, e);
         }
-        if (got < HEADER_LENGTH) {
-            return Fail(TransformError::NotZltFile);
-        }
-        const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
-        const std::optional<CheckValue> stored = ParseCheckField(field);
-        if (!stored) {
-            return Fail(TransformError::NotZltFile);
-        }
-        // Refused before the target is touched.
-        if (*stored != check) {
-            return Fail(TransformError::WrongKey);
-        }
-        payloadLength_ = size - HEADER_LENGTH;
+        return {};
     }
     // The check value lets a small share of wrong key settings pass, so a
     // file under the target name is replaced only when the caller agrees.
-    if (confirmReplace && targetStatus.kind != PathStatus::Kind::Missing && !confirmReplace(target)) {
+    if (confirmReplace && targetStatus.kind != PathStatus::Kind::Missing && !confirmReplace(target.path)) {
         return Fail(TransformError::NotReplaced);
     }
-
-    if (const std::error_code e = fs_.CreateTemporary(target, tempPath_, temp_)) {
+    if (const std::error_code e = fs_.CreateTemporary(target.path, tempPath_, temp_)) {
         return Fail(TransformError::TargetNotWritable, e);
-    }
-    if (direction_ == Direction::Encrypt) {
-        const std::string header = extensionField.value_or(ExtensionField(source)) + FormatCheckValue(check);
-        if (const std::error_code e =
-                fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
-            return Fail(TransformError::WriteFailed, e);
-        }
     }
     return {};
 }
@@ -172,12 +238,13 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 
     for (;;) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), payloadLength_ - done));
+            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), payloadLength_ - done))
+                         : buffer.size();
         std::size_t got = 0;
         if (const std::error_code e = fs_.Read(source_.get(), buffer.data(), want, got)) {
             return Fail(TransformError::SourceUnreadable, e);
         }
-        if (got < want) {
+        if (lengthKnown_ && got < want) {
             return Fail(TransformError::SourceChanged);
         }
         XorWithKeystream(buffer.data(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
@@ -186,14 +253,19 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
         }
         done += got;
         if (observer.progress) {
-            observer.progress(done, payloadLength_);
+            observer.progress(done, lengthKnown_ ? payloadLength_ : 0);
         }
         if (observer.stop && observer.stop()) {
             return Fail(TransformError::Interrupted);
         }
-        if (done == payloadLength_) {
+        // A descriptor source ends where a read comes back short.
+        if (lengthKnown_ ? done == payloadLength_ : got < want) {
             break;
         }
+    }
+    if (!lengthKnown_) {
+        source_.reset();
+        return Commit();
     }
 
     // A source that grew since Begin would give a target without its end.
@@ -213,6 +285,13 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 // replaces the target in one step, and the folder entry follows to the disk.
 TransformStatus FileTransform::Commit()
 {
+    // Standard output has no name to move into place and no folder to sync.
+    if (targetIsDescriptor_) {
+        if (const std::error_code e = fs_.CloseWritten(temp_)) {
+            return Fail(TransformError::WriteFailed, e);
+        }
+        return {};
+    }
     if (const std::error_code e = fs_.SetAttributes(temp_.get(), attributes_)) {
         return Fail(TransformError::WriteFailed, e);
     }
@@ -244,8 +323,15 @@ TransformStatus TransformFile(const std::string& source, const std::string& targ
                               const TransformObserver& observer, FileSystem& fs,
                               const std::optional<std::string>& extensionField)
 {
+    return TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), key, observer,
+                         {std::nullopt, extensionField}, fs);
+}
+
+TransformStatus TransformEnds(const TransformEnd& source, const TransformEnd& target, const PreparedKey& key,
+                              const TransformObserver& observer, const TransformSettings& settings, FileSystem& fs)
+{
     FileTransform transform(fs);
-    const TransformStatus begun = transform.Begin(source, target, key.check, observer.confirmReplace, extensionField);
+    const TransformStatus begun = transform.Begin(source, target, key.check, observer.confirmReplace, settings);
     if (!begun.ok()) {
         return begun;
     }

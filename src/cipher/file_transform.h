@@ -40,6 +40,28 @@ struct TransformObserver {
     StopFn stop;
 };
 
+// One end of a transform: a file by its path, or a descriptor that the
+// caller has open (standard input or output). Writing to a descriptor is
+// never atomic: what was written before a failure stays written.
+struct TransformEnd {
+    std::string path;    // the file; unused for a descriptor
+    int descriptor = -1; // an open descriptor instead of a path, when >= 0
+
+    bool isDescriptor() const { return descriptor >= 0; }
+    static TransformEnd Path(std::string path) { return {std::move(path), -1}; }
+    static TransformEnd Descriptor(int fd) { return {{}, fd}; }
+};
+
+// How a run may differ from what the source name decides.
+struct TransformSettings {
+    // The direction, whatever the source name says.
+    std::optional<Direction> direction;
+    // The header's extension field (EXTENSION_FIELD_LENGTH bytes) instead of
+    // the one derived from the source path; without a direction it means
+    // Encrypt.
+    std::optional<std::string> extensionField;
+};
+
 // The keystream and check value of a usable key setting, derived once for
 // any number of files.
 struct PreparedKey {
@@ -81,6 +103,14 @@ public:
                           const ConfirmReplaceFn& confirmReplace = {},
                           const std::optional<std::string>& extensionField = std::nullopt);
 
+    // The same for either end a path or an open descriptor. A descriptor
+    // source has no length known in advance: it is read to its end. A
+    // decrypted descriptor source has its header checked before anything is
+    // written; a descriptor target gets the bytes as they come, without a
+    // temporary file, and is never offered to confirmReplace.
+    TransformStatus Begin(const TransformEnd& source, const TransformEnd& target, CheckValue check,
+                          const ConfirmReplaceFn& confirmReplace, const TransformSettings& settings);
+
     // Drops a begun transform: closes the source, removes the temporary file.
     void Abort();
 
@@ -90,7 +120,8 @@ public:
     TransformStatus Run(const Keystream& keystream, const TransformObserver& observer = {});
 
     Direction direction() const { return direction_; }
-    // Payload length in bytes, known after Begin.
+    // Payload length in bytes, known after Begin; 0 for a descriptor source,
+    // whose length is known only at its end.
     std::uint64_t payloadLength() const { return payloadLength_; }
 
     // Size of the chunks read and written; a multiple of BLOCK_SIZE.
@@ -98,11 +129,17 @@ public:
 
 private:
     TransformStatus Fail(TransformError error, const std::error_code& systemError = {});
+    TransformStatus OpenSource(const TransformEnd& source, const TransformEnd& target, PathStatus& status);
+    TransformStatus CheckHeader(CheckValue check);
+    TransformStatus OpenTarget(const TransformEnd& target, const ConfirmReplaceFn& confirmReplace,
+                               const PathStatus& targetStatus);
     TransformStatus Commit();
 
     FileSystem& fs_;
     Direction direction_ = Direction::Encrypt;
     std::uint64_t payloadLength_ = 0;
+    bool lengthKnown_ = true; // false for a descriptor source
+    bool targetIsDescriptor_ = false;
     std::string target_;
     std::string tempPath_;
     FileAttributes attributes_;
@@ -129,5 +166,11 @@ TransformStatus TransformFile(const std::string& source, const std::string& targ
 TransformStatus TransformFile(const std::string& source, const std::string& target, const KeySetting& key,
                               const TransformObserver& observer = {}, FileSystem& fs = DefaultFileSystem(),
                               const std::optional<std::string>& extensionField = std::nullopt);
+
+// One transform run between ends that may be open descriptors, with the
+// direction or extension field of settings.
+TransformStatus TransformEnds(const TransformEnd& source, const TransformEnd& target, const PreparedKey& key,
+                              const TransformObserver& observer = {}, const TransformSettings& settings = {},
+                              FileSystem& fs = DefaultFileSystem());
 
 } // namespace zeltra

@@ -1,5 +1,8 @@
 #include "app.h"
 
+#include <unistd.h>
+
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -9,11 +12,13 @@
 #include "exit_status.h"
 #include "file_transform.h"
 #include "interrupt.h"
+#include "key_entry.h"
 #include "key_input.h"
 #include "options.h"
 #include "printable.h"
 #include "progress_bar.h"
 #include "replace_question.h"
+#include "report.h"
 #include "setting_file.h"
 #include "target_folder.h"
 #include "transform_messages.h"
@@ -24,7 +29,7 @@ namespace {
 
 Outcome UsageFailure(const std::string& error)
 {
-    return {Failure::Usage, error + "\nHilfe: zeltra-cli --help", 0};
+    return {Failure::Usage, error + "\nEine Übersicht aller Optionen zeigt „zeltra-cli --help“.", 0};
 }
 
 Outcome PrintToStdout(const std::string& text)
@@ -39,18 +44,51 @@ Outcome PrintToStdout(const std::string& text)
 // The target named on the command line, else the one derived from the
 // source (which reads the extension field of regular files only, so a pipe
 // under an encrypted name cannot block; the transform refuses it later).
-std::string TargetFor(const Options& options)
+// Standard input without a TARGET goes to standard output.
+std::string TargetFor(const Options& options, Direction direction)
 {
-    if (options.targetFolder) {
-        return TargetInFolder(DerivedTarget(options.source), *options.targetFolder);
+    if (!options.target.empty()) {
+        return options.target;
     }
-    return options.target.empty() ? DerivedTarget(options.source) : options.target;
+    if (options.source == "-") {
+        return "-";
+    }
+    const std::string derived = DerivedTargetFor(options.source, direction);
+    return options.targetFolder ? TargetInFolder(derived, *options.targetFolder) : derived;
 }
 
-std::string DoneMessage(const std::string& source, const std::string& target)
+TransformEnd EndFor(const std::string& name, int standardStream)
 {
-    const char* done = IsEncryptedName(source) ? "Entschlüsselt: " : "Verschlüsselt: ";
-    return done + Printable(source) + " -> " + Printable(target);
+    return name == "-" ? TransformEnd::Descriptor(standardStream) : TransformEnd::Path(name);
+}
+
+std::string DoneMessage(Direction direction, const std::string& source, const std::string& target)
+{
+    const char* done = direction == Direction::Decrypt ? "Entschlüsselt: " : "Verschlüsselt: ";
+    const std::string from = source == "-" ? "Standardeingabe" : Printable(source);
+    return done + from + " -> " + Printable(target);
+}
+
+void ReplaceFirst(std::string& text, const std::string& part, const std::string& by)
+{
+    if (const std::size_t at = text.find(part); at != std::string::npos) {
+        text.replace(at, part.size(), by);
+    }
+}
+
+// A message of the core about "-" as source or target speaks of standard
+// input or output instead, and standard output, written as the bytes come,
+// keeps what it got.
+std::string StandardStreamsNamed(std::string message, bool toOutput)
+{
+    ReplaceFirst(message, "Die Quelldatei „-“", "Die Standardeingabe");
+    ReplaceFirst(message, "Die Datei „-“", "Die Standardeingabe");
+    if (toOutput) {
+        ReplaceFirst(message, "Die Zieldatei „-“", "Die Standardausgabe");
+        ReplaceFirst(message, " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.",
+                     " Was die Standardausgabe bis dahin erhielt, ist unvollständig.");
+    }
+    return message;
 }
 
 Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal)
@@ -59,7 +97,8 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
     if (status.error == TransformError::NotReplaced && signal != 0) {
         status = {TransformError::Interrupted, 0};
     }
-    std::string message = DescribeError(status, Printable(source), Printable(target));
+    std::string message =
+        StandardStreamsNamed(DescribeError(status, Printable(source), Printable(target)), target == "-");
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
     }
@@ -67,6 +106,19 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
         message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
     }
     return {FailureOf(status.error), message, signal};
+}
+
+// The extension field of an encryption: from --endung, padded on the left
+// with "_" as a short name is; from standard input without it "___".
+std::optional<std::string> ExtensionFieldFor(const Options& options, Direction direction)
+{
+    if (direction != Direction::Encrypt) {
+        return std::nullopt;
+    }
+    if (options.extension) {
+        return ExtensionField(*options.extension);
+    }
+    return options.source == "-" ? std::optional<std::string>(ExtensionField("")) : std::nullopt;
 }
 
 Outcome Transform(const Options& options)
@@ -83,23 +135,35 @@ Outcome Transform(const Options& options)
     if (!input.outcome.ok()) {
         return input.outcome;
     }
-    const std::string target = TargetFor(options);
+    const Direction direction = DirectionFor(options, options.source);
+    const std::string target = TargetFor(options, direction);
+    if (const TransformStatus usable = KeySettingStatus(input.key); !usable.ok()) {
+        return Failed(usable, options.source, target, 0);
+    }
     const InterruptGuard interrupt;
     ProgressBar bar(stderr);
     TransformObserver observer;
-    observer.progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
+    if (!options.quiet) {
+        observer.progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
+    }
     observer.stop = [&] { return interrupt.caught() != 0; };
     // A wrong key setting can pass the check value and give wrong bytes, so
     // an existing file is replaced only when asked to or after asking.
     observer.confirmReplace = [&](const std::string& path) {
         return options.replace || AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
     };
-    const TransformStatus status = TransformFile(options.source, target, input.key, observer);
+    const TransformSettings settings{direction, ExtensionFieldFor(options, direction)};
+    const TransformStatus status = TransformEnds(EndFor(options.source, STDIN_FILENO), EndFor(target, STDOUT_FILENO),
+                                                 PrepareKey(input.key), observer, settings);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());
     }
-    return {Failure::None, DoneMessage(options.source, target), 0};
+    // A filter says nothing on success, as its peers do.
+    if (options.quiet || target == "-") {
+        return {};
+    }
+    return {Failure::None, DoneMessage(direction, options.source, target), 0};
 }
 
 Outcome Run(Options options)
@@ -109,7 +173,7 @@ Outcome Run(Options options)
     }
     switch (options.action) {
     case Action::Help: return PrintToStdout(UsageText());
-    case Action::Version: return PrintToStdout("zeltra-cli " ZELTRA_VERSION "\n");
+    case Action::Version: return PrintToStdout(VersionText());
     case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyTextFor(options)) + "\n");
     case Action::Transform: return Transform(options);
     case Action::Check: return CheckFiles(options);
@@ -123,11 +187,14 @@ Outcome Run(Options options)
 // terminal, a pipe to a program that has ended) the run is still what it was.
 int RunCli(int argc, char* argv[])
 {
+    // The C library's own texts follow the user's language; the key texts,
+    // the code page and the numbers in messages do not depend on it.
+    std::setlocale(LC_ALL, "");
     IgnoreWriteSignals();
     const ParseResult parsed = ParseArguments(argc, argv);
     const Outcome outcome = parsed.options ? Run(*parsed.options) : UsageFailure(parsed.error);
     if (!outcome.message.empty()) {
-        std::fprintf(stderr, "%s\n", outcome.message.c_str());
+        Report(outcome.message);
     }
     if (outcome.failure == Failure::Interrupted) {
         EndBySignal(outcome.signal);

@@ -9,6 +9,7 @@
 #include "printable.h"
 #include "progress_bar.h"
 #include "replace_question.h"
+#include "report.h"
 #include "target_claims.h"
 #include "target_folder.h"
 #include "transform_messages.h"
@@ -20,6 +21,7 @@ namespace {
 
 // One source of the run and what is known of it before any file is written.
 struct Job {
+    Direction direction = Direction::Encrypt;
     std::string source;
     std::string target;
     std::uint64_t size = 0; // 0 when the source cannot be measured
@@ -49,7 +51,7 @@ struct Tally {
 
 std::string Quoted(const std::string& path)
 {
-    return "\"" + Printable(path) + "\"";
+    return "„" + Printable(path) + "“";
 }
 
 // Targets, sizes and refusals of all sources, worked out before the first
@@ -63,7 +65,8 @@ std::vector<Job> PlanJobs(const Options& options)
     for (std::size_t i = 0; i < options.sources.size(); ++i) {
         Job job;
         job.source = options.sources[i];
-        job.target = DerivedTarget(job.source);
+        job.direction = DirectionFor(options, job.source);
+        job.target = DerivedTargetFor(job.source, job.direction);
         if (options.targetFolder) {
             job.target = TargetInFolder(job.target, *options.targetFolder);
         }
@@ -88,8 +91,8 @@ std::uint64_t TotalBytes(const std::vector<Job>& jobs)
 
 class BatchRun {
 public:
-    BatchRun(const KeySetting& key, std::vector<Job> jobs, bool replace)
-        : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(replace),
+    BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options)
+        : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(options.replace), quiet_(options.quiet),
           // A run of several files gets a bar however small they are.
           bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_))
     {
@@ -115,7 +118,7 @@ public:
             before_ += job.size;
         }
         bar_.Clear();
-        return {tally_.worst, tally_.Summary(), 0};
+        return {tally_.worst, quiet_ ? std::string() : tally_.Summary(), 0};
     }
 
 private:
@@ -123,7 +126,9 @@ private:
     {
         bar_.SetLabel(job.source);
         TransformObserver observer;
-        observer.progress = [&](std::uint64_t done, std::uint64_t) { bar_.Update(before_ + done, total_); };
+        if (!quiet_) {
+            observer.progress = [&](std::uint64_t done, std::uint64_t) { bar_.Update(before_ + done, total_); };
+        }
         observer.stop = [&] { return interrupt_.caught() != 0; };
         // As in a run of one file: an existing target is replaced only when
         // asked to or after asking.
@@ -134,7 +139,9 @@ private:
             bar_.Clear();
             return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
         };
-        const TransformStatus status = TransformFile(job.source, job.target, key_, observer);
+        const TransformSettings settings{job.direction, std::nullopt};
+        const TransformStatus status =
+            TransformEnds(TransformEnd::Path(job.source), TransformEnd::Path(job.target), key_, observer, settings);
         if (status.error == TransformError::NotReplaced && interrupt_.caught() != 0) {
             return {TransformError::Interrupted, 0};
         }
@@ -152,16 +159,18 @@ private:
             tally_.Fail(FailureOf(status.error));
             return;
         }
-        const bool decrypted = IsEncryptedName(job.source);
-        Report((decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + Printable(job.source) + " -> " +
-               Printable(job.target));
+        const bool decrypted = job.direction == Direction::Decrypt;
+        if (!quiet_) {
+            Report((decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + Printable(job.source) + " -> " +
+                   Printable(job.target));
+        }
         ++(decrypted ? tally_.decrypted : tally_.encrypted);
     }
 
     void Report(const std::string& message)
     {
         bar_.Clear();
-        std::fprintf(stderr, "%s\n", message.c_str());
+        cli::Report(message);
     }
 
     // Files done before stay; the current one left nothing behind.
@@ -184,6 +193,7 @@ private:
     const PreparedKey key_;
     const std::vector<Job> jobs_;
     const bool replace_;
+    const bool quiet_;
     const InterruptGuard interrupt_;
     ProgressBar bar_;
     const std::uint64_t total_;
@@ -204,7 +214,7 @@ Outcome RunBatch(const Options& options)
     if (!input.outcome.ok()) {
         return input.outcome;
     }
-    BatchRun run(input.key, PlanJobs(options), options.replace);
+    BatchRun run(input.key, PlanJobs(options), options);
     return run.Run();
 }
 

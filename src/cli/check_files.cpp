@@ -7,6 +7,7 @@
 #include "check_value.h"
 #include "file_transform.h"
 #include "printable.h"
+#include "report.h"
 #include "transform_messages.h"
 #include "usable_key.h"
 #include "zlt_format.h"
@@ -39,7 +40,7 @@ Outcome CheckFiles(const Options& options)
         std::printf("%s: %s\n", Printable(source).c_str(), ResultWord(status.error));
         if (status.error != TransformError::None && status.error != TransformError::WrongKey) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s\n", DescribeError(status, Printable(source), "").c_str());
+            Report(DescribeError(status, Printable(source), ""));
         }
         if (ExitStatus(FailureOf(status.error)) > ExitStatus(worst)) {
             worst = FailureOf(status.error);

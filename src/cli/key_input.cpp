@@ -1,11 +1,14 @@
 #include "key_input.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
 #include "codepage.h"
 #include "file_system.h"
 #include "key_entry.h"
+#include "key_prompt.h"
 #include "key_text.h"
 #include "printable.h"
 #include "transform_messages.h"
@@ -29,7 +32,7 @@ KeySetting RotorSetting(const Options& options)
 
 Outcome KeyFileFailure(Failure failure, const std::string& path, const std::string& reason)
 {
-    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Kennwortdatei \"" + Printable(path) + "\"";
+    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Schlüsseldatei „" + Printable(path) + "“";
     return {failure, name + " " + reason, 0};
 }
 
@@ -69,7 +72,7 @@ Outcome KeyTextFromFile(const std::string& path, std::string& text)
 {
     std::string raw;
     if (const std::error_code error = ReadInput(path, MAX_KEY_FILE_BYTES, raw)) {
-        const std::string reason = "kann nicht gelesen werden: " + DescribeSystemError(error.value()) + ".";
+        const std::string reason = "kann nicht gelesen werden, " + DescribeSystemErrorClause(error.value()) + ".";
         return KeyFileFailure(Failure::File, path, reason);
     }
     if (raw.size() > MAX_KEY_FILE_BYTES) {
@@ -85,6 +88,27 @@ Outcome KeyTextFromFile(const std::string& path, std::string& text)
         return KeyFileFailure(Failure::Usage, path, "enthält keinen Schlüssel.");
     }
     return {};
+}
+
+// The key text typed at the terminal, or the failure that it stands for.
+Outcome KeyTextFromTerminal(const Options& options, std::string& text)
+{
+    if (Outcome asked = AskForKeyText(EncryptsAny(options), text); !asked.ok()) {
+        return asked;
+    }
+    if (!Utf8Length(text)) {
+        return {Failure::Usage, "Der eingegebene Schlüssel ist kein gültiger UTF-8-Text.", 0};
+    }
+    if (text.empty()) {
+        return {Failure::Usage, "Es wurde kein Schlüssel eingegeben.", 0};
+    }
+    return {};
+}
+
+// "-" on a terminal means: ask the person at the keyboard.
+bool AsksForKey(const Options& options)
+{
+    return options.askForKey || (options.keyFile && *options.keyFile == "-" && isatty(STDIN_FILENO) != 0);
 }
 
 } // namespace
@@ -109,13 +133,18 @@ std::string RotorKeyTextFor(const Options& options)
 KeyInput KeyInputFor(const Options& options)
 {
     KeyInput input{RotorSetting(options), {}};
-    if (!options.keyFile && !options.keyText) {
+    if (!options.keyFile && !options.keyText && !options.askForKey) {
         input.key.kennwort = RotorKeyTextFor(options);
         return input;
     }
     std::string text;
     if (options.keyText) {
         text = *options.keyText;
+    } else if (AsksForKey(options)) {
+        input.outcome = KeyTextFromTerminal(options, text);
+        if (!input.outcome.ok()) {
+            return input;
+        }
     } else {
         input.outcome = KeyTextFromFile(*options.keyFile, text);
         if (!input.outcome.ok()) {

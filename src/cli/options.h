@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "file_transform.h"
 #include "key_entry.h"
 
 namespace zeltra::cli {
@@ -30,7 +31,18 @@ struct Options {
     std::vector<std::string> sources;
     std::optional<std::string> targetFolder; // --ziel-ordner
     bool replace = false;                    // --ersetzen: replace an existing target without asking
+    std::optional<Direction> direction;      // -e or -d: whatever the source name says
+    std::optional<std::string> extension;    // --endung: the extension field when encrypting
+    bool askForKey = false;                  // --schluessel-abfragen: the key text from the terminal
+    bool quiet = false;                      // -q: nothing but errors on standard error
 };
+
+// The direction of a run for one source: -e or -d, else for standard input
+// ("-") Decrypt unless --endung is given, else the source name.
+Direction DirectionFor(const Options& options, const std::string& source);
+
+// Whether any source of the run is encrypted.
+bool EncryptsAny(const Options& options);
 
 struct ParseResult {
     std::optional<Options> options;
@@ -39,15 +51,18 @@ struct ParseResult {
 
 ParseResult ParseArguments(int argc, char* argv[]);
 
-// Six rotor letters or digits, as --walze and --nummer take them: a German
+// Six rotor letters or digits, as --walzenstellung and --walzennummern take them: a German
 // message naming the option or item when the value does not fit.
 std::string CheckSixCharacters(const std::string& name, const std::string& value);
 
-// A key depth as --tiefe takes it, and the message when it is none.
+// A key depth as --schluesseltiefe takes it, and the message when it is none.
 std::optional<int> ParseDepth(const std::string& value);
 std::string DepthError(const std::string& name, const std::string& value);
 
 // The help text printed by --help.
 std::string UsageText();
+
+// The text printed by --version.
+std::string VersionText();
 
 } // namespace zeltra::cli

@@ -35,7 +35,7 @@ std::optional<Item> ItemNamed(const std::string& name)
 std::string FileName(const std::string& path)
 {
     return path == "-" ? "Die Einstellungsdatei auf der Standardeingabe"
-                       : "Die Einstellungsdatei \"" + Printable(path) + "\"";
+                       : "Die Einstellungsdatei „" + Printable(path) + "“";
 }
 
 // Reads a setting file line by line and checks each item.
@@ -47,7 +47,7 @@ public:
     {
         std::string text;
         if (const std::error_code error = ReadInput(path_, MAX_SETTING_FILE_BYTES, text)) {
-            return Fail(Failure::File, "kann nicht gelesen werden: " + DescribeSystemError(error.value()) + ".");
+            return Fail(Failure::File, "kann nicht gelesen werden, " + DescribeSystemErrorClause(error.value()) + ".");
         }
         if (text.size() > MAX_SETTING_FILE_BYTES) {
             return Fail(Failure::Usage, "ist zu lang.");
@@ -92,15 +92,15 @@ private:
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             return FailAt(number, Failure::Usage,
-                          "\"" + Printable(line) +
-                              "\" ist keine Angabe der Form NAME=WERT (etwa walze=" + DEFAULT_ROTOR_LETTERS + ").");
+                          "„" + Printable(line) +
+                              "“ ist keine Angabe der Form NAME=WERT, etwa walze=" + DEFAULT_ROTOR_LETTERS + ".");
         }
         const std::string name = line.substr(0, equals);
         const std::optional<Item> item = ItemNamed(name);
         if (!item) {
             return FailAt(number, Failure::Usage,
-                          "unbekannte Angabe \"" + Printable(name) +
-                              "\"; erlaubt sind walze, nummer, tiefe und kennwort.");
+                          "unbekannte Angabe „" + Printable(name) +
+                              "“; erlaubt sind walze, nummer, tiefe und kennwort.");
         }
         if (lines_[*item] != 0) {
             return FailAt(number, Failure::Usage,
@@ -140,10 +140,13 @@ private:
     std::string ApplyKeyText(const std::string& value)
     {
         if (options_.keyFile) {
-            return "kennwort und --kennwort-datei schließen einander aus.";
+            return "kennwort und --schluessel-datei schließen einander aus.";
+        }
+        if (options_.askForKey) {
+            return "kennwort und --schluessel-abfragen schließen einander aus.";
         }
         if (options_.action == Action::PrintKeyText) {
-            return "--kennwort gibt den Schlüssel der Walzen aus und nimmt keinen kennwort an.";
+            return "--schluessel gibt den Schlüssel der Walzenstellung aus und nimmt keinen kennwort an.";
         }
         if (value.empty()) {
             return "kennwort ist leer.";

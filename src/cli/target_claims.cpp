@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 std::string Quoted(const std::string& path)
 {
-    return "\"" + Printable(path) + "\"";
+    return "„" + Printable(path) + "“";
 }
 
 // The folder entry that path names: its folder as the system resolves it,

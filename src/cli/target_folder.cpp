@@ -7,6 +7,7 @@
 #include "printable.h"
 #include "transform_error.h"
 #include "transform_messages.h"
+#include "zlt_format.h"
 
 namespace zeltra::cli {
 
@@ -16,12 +17,12 @@ Outcome CheckTargetFolder(const std::string& folder)
     if (stat(folder.c_str(), &info) != 0) {
         const int error = errno;
         return {Failure::File,
-                "Der Zielordner \"" + Printable(folder) +
-                    "\" kann nicht verwendet werden: " + DescribeSystemError(error) + ".",
+                "Der Zielordner „" + Printable(folder) + "“ kann nicht verwendet werden, " +
+                    DescribeSystemErrorClause(error) + ".",
                 0};
     }
     if (!S_ISDIR(info.st_mode)) {
-        return {Failure::File, "Der Zielordner \"" + Printable(folder) + "\" ist kein Ordner.", 0};
+        return {Failure::File, "Der Zielordner „" + Printable(folder) + "“ ist kein Ordner.", 0};
     }
     return {};
 }
@@ -31,6 +32,20 @@ std::string TargetInFolder(const std::string& derivedTarget, const std::string& 
     const std::size_t slash = derivedTarget.rfind('/');
     const std::string name = slash == std::string::npos ? derivedTarget : derivedTarget.substr(slash + 1);
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string DerivedTargetFor(const std::string& source, Direction direction)
+{
+    const Direction byName = IsEncryptedName(source) ? Direction::Decrypt : Direction::Encrypt;
+    if (direction == byName) {
+        return DerivedTarget(source);
+    }
+    if (direction == Direction::Encrypt) {
+        return TargetName(source, "zlt");
+    }
+    std::string field = ReadLeadingBytes(source, EXTENSION_FIELD_LENGTH);
+    field.append(EXTENSION_FIELD_LENGTH - field.size(), '_');
+    return TargetName(source, SafeExtension(field));
 }
 
 } // namespace zeltra::cli

@@ -30,10 +30,11 @@ std::optional<std::string> KeyTextRefusal(const std::string& utf8)
     if (!c) {
         return std::nullopt;
     }
-    const std::string named = Visible(*c) ? "\"" + Utf8Of(*c) + "\" (" + CodePoint(*c) + ")" : CodePoint(*c);
+    const std::string named = Visible(*c) ? "„" + Utf8Of(*c) + "“ (" + CodePoint(*c) + ")" : CodePoint(*c);
     return "Der Schlüssel enthält das Zeichen " + named +
            ", das Zeltra nicht verwenden kann. Ein Schlüssel darf nur Zeichen der Zeichentabelle "
-           "Windows-1252 enthalten (lateinische Buchstaben mit Umlauten und Akzenten, Ziffern, Satzzeichen).";
+           "Windows-1252 enthalten, also lateinische Buchstaben mit Umlauten und Akzenten, Ziffern und Satzzeichen. "
+           "Wählen Sie einen Schlüssel ohne dieses Zeichen.";
 }
 
 } // namespace zeltra

@@ -1,94 +1,175 @@
 #include "transform_messages.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "keystream.h"
 
 namespace zeltra {
+namespace {
 
-std::string DescribeSystemError(int systemError)
+// A number as German texts write it: groups of three digits from five digits
+// on, parted by a narrow no-break space ("32 767").
+std::string Grouped(std::size_t number)
 {
-    switch (systemError) {
-    case 0: return {};
-    case ENOENT: return "Datei oder Ordner nicht gefunden";
-    case EACCES:
-    case EPERM: return "Zugriff verweigert";
-    case ENOSPC: return "Kein Speicherplatz mehr auf dem Datenträger";
-    case EDQUOT: return "Speicherkontingent überschritten";
-    case EISDIR: return "Ist ein Ordner";
-    case ENOTDIR: return "Ein Teil des Pfades ist kein Ordner";
-    case EROFS: return "Der Datenträger ist schreibgeschützt";
-    case EIO: return "Ein- oder Ausgabefehler";
-    case ENAMETOOLONG: return "Der Name ist zu lang";
-    case EFBIG: return "Die Datei ist zu groß";
-    case EXDEV: return "Quelle und Ziel liegen auf verschiedenen Datenträgern";
-    case EBUSY:
-    case ETXTBSY: return "Die Datei ist in Gebrauch";
-    case ENOTEMPTY: return "Der Ordner ist nicht leer";
-    case EEXIST: return "Die Datei ist schon vorhanden";
-    case ELOOP: return "Zu viele symbolische Verknüpfungen";
-    case EMFILE:
-    case ENFILE: return "Zu viele offene Dateien";
-    case ENOMEM: return "Nicht genug Arbeitsspeicher";
-    default: return std::strerror(systemError);
+    std::string digits = std::to_string(number);
+    if (digits.size() < 5) {
+        return digits;
     }
+    for (std::size_t i = digits.size(); i > 3; i -= 3) {
+        digits.insert(i - 3, "\u202F");
+    }
+    return digits;
 }
 
-namespace {
+
+// The errors a file tool meets, as a noun phrase and as the clause that
+// gives the reason in a message.
+struct SystemErrorText {
+    int error;
+    const char* noun;
+    const char* clause;
+};
+
+constexpr SystemErrorText SYSTEM_ERRORS[] = {
+    {ENOENT, "Datei oder Ordner nicht gefunden", "weil es die Datei oder einen Ordner ihres Pfades nicht gibt"},
+    {EACCES, "Zugriff verweigert", "weil der Zugriff verweigert wurde"},
+    {EPERM, "Zugriff verweigert", "weil der Zugriff verweigert wurde"},
+    {ENOSPC, "Kein Speicherplatz mehr auf dem Datenträger", "weil auf dem Datenträger kein Platz mehr ist"},
+    {EDQUOT, "Speicherkontingent überschritten", "weil das Speicherkontingent überschritten ist"},
+    {EISDIR, "Ist ein Ordner", "weil es ein Ordner ist"},
+    {ENOTDIR, "Ein Teil des Pfades ist kein Ordner", "weil ein Teil des Pfades kein Ordner ist"},
+    {EROFS, "Der Datenträger ist schreibgeschützt", "weil der Datenträger schreibgeschützt ist"},
+    {EIO, "Ein- oder Ausgabefehler", "weil beim Lesen oder Schreiben des Datenträgers ein Fehler auftrat"},
+    {ENAMETOOLONG, "Der Name ist zu lang", "weil der Name zu lang ist"},
+    {EFBIG, "Die Datei ist zu groß", "weil die Datei zu groß wird"},
+    {EOVERFLOW, "Die Datei ist zu groß", "weil die Datei zu groß ist"},
+    {EXDEV, "Quelle und Ziel liegen auf verschiedenen Datenträgern",
+     "weil Quelle und Ziel auf verschiedenen Datenträgern liegen"},
+    {EBUSY, "Die Datei ist in Gebrauch", "weil die Datei in Gebrauch ist"},
+    {ETXTBSY, "Die Datei ist in Gebrauch", "weil die Datei in Gebrauch ist"},
+    {ENOTEMPTY, "Der Ordner ist nicht leer", "weil der Ordner nicht leer ist"},
+    {EEXIST, "Die Datei ist schon vorhanden", "weil die Datei schon vorhanden ist"},
+    {ELOOP, "Zu viele symbolische Verknüpfungen", "weil der Pfad zu viele symbolische Verknüpfungen enthält"},
+    {EMFILE, "Zu viele offene Dateien", "weil zu viele Dateien offen sind"},
+    {ENFILE, "Zu viele offene Dateien", "weil zu viele Dateien offen sind"},
+    {ENOMEM, "Nicht genug Arbeitsspeicher", "weil der Arbeitsspeicher nicht reicht"},
+    {EPIPE, "Das lesende Programm ist beendet", "weil das Programm, das die Ausgabe lesen sollte, beendet ist"},
+    {EBADF, "Die Datei ist nicht geöffnet", "weil die Datei nicht geöffnet ist"},
+    {EINVAL, "Ungültiger Wert", "weil das System einen Wert als ungültig ablehnte"},
+    {EAGAIN, "Die Datei ist gerade nicht bereit", "weil die Datei gerade nicht bereit ist"},
+    {EINTR, "Unterbrochen", "weil der Vorgang unterbrochen wurde"},
+    {ENXIO, "Gerät nicht vorhanden", "weil es das Gerät nicht gibt"},
+    {ENODEV, "Gerät nicht vorhanden", "weil es das Gerät nicht gibt"},
+    {ESPIPE, "Die Datei lässt sich nur der Reihe nach lesen", "weil sich die Datei nur der Reihe nach lesen lässt"},
+    {ESTALE, "Die Netzwerkdatei ist nicht mehr gültig", "weil die Datei im Netzwerk nicht mehr gültig ist"},
+    {ETIMEDOUT, "Zeitüberschreitung", "weil der Datenträger nicht rechtzeitig antwortete"},
+    {EOPNOTSUPP, "Vom Dateisystem nicht unterstützt", "weil das Dateisystem diesen Vorgang nicht unterstützt"},
+    {ENOLCK, "Keine Sperre möglich", "weil keine Sperre mehr möglich ist"},
+};
+
+const SystemErrorText* TextOf(int systemError)
+{
+    for (const SystemErrorText& text : SYSTEM_ERRORS) {
+        if (text.error == systemError) {
+            return &text;
+        }
+    }
+    return nullptr;
+}
 
 std::string Quoted(const std::string& path)
 {
-    return "\"" + path + "\"";
+    return "„" + path + "“";
 }
 
+constexpr const char* NOTHING_LEFT = " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.";
+
+// What happened, without a full stop: the reason follows as a clause.
 std::string Headline(TransformError error, const std::string& source, const std::string& target)
 {
     switch (error) {
     case TransformError::None: return {};
     case TransformError::WrongKey: return "Walzenstellung oder Schlüssel sind falsch";
     case TransformError::MissingRotorLetter:
-        return "Die Walzenstellung ist unvollständig: jede der sechs Walzen braucht einen Buchstaben.";
+        return "Die Walzenstellung ist unvollständig: Jede der sechs Walzen braucht einen Buchstaben";
     case TransformError::KeyTextTooLong:
-        return "Der Schlüssel ist zu lang: er darf höchstens " + std::to_string(MAX_KEY_TEXT_LENGTH) +
-               " Zeichen haben.";
-    case TransformError::SourceMissing: return "Die Quelldatei " + Quoted(source) + " wurde nicht gefunden.";
-    case TransformError::SourceNotRegular: return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei.";
-    case TransformError::SourceUnreadable: return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden.";
-    case TransformError::NotZltFile: return "Die Datei " + Quoted(source) + " ist keine gültige Zeltra-Datei (zlt).";
-    case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source) + ".";
+        return "Der Schlüssel ist zu lang: Er darf höchstens " + Grouped(MAX_KEY_TEXT_LENGTH) + " Zeichen haben";
+    case TransformError::SourceMissing: return "Die Quelldatei " + Quoted(source) + " wurde nicht gefunden";
+    case TransformError::SourceNotRegular: return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei";
+    case TransformError::SourceUnreadable: return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden";
+    case TransformError::NotZltFile: return "Die Datei " + Quoted(source) + " ist keine gültige Zeltra-Datei";
+    case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source);
     case TransformError::TargetNotRegular:
-        return "Die Zieldatei " + Quoted(target) + " ist keine gewöhnliche Datei und wird nicht ersetzt.";
+        return "Die Zieldatei " + Quoted(target) + " ist keine gewöhnliche Datei und wird nicht ersetzt";
     case TransformError::NotReplaced:
-        return "Die Datei " + Quoted(target) + " existiert bereits und wurde nicht ersetzt.";
-    case TransformError::TargetNotWritable: return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden.";
+        return "Die Datei " + Quoted(target) + " existiert bereits und wurde nicht ersetzt";
+    case TransformError::TargetNotWritable: return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden";
     case TransformError::WriteFailed:
-        return "Die Zieldatei " + Quoted(target) + " konnte nicht vollständig geschrieben werden.";
+        return "Die Zieldatei " + Quoted(target) + " konnte nicht vollständig geschrieben werden";
     case TransformError::SourceChanged:
-        return "Die Quelldatei " + Quoted(source) + " wurde während der Schlüsselung verändert.";
-    case TransformError::CommitFailed: return "Die Zieldatei " + Quoted(target) + " konnte nicht gespeichert werden.";
+        return "Die Quelldatei " + Quoted(source) + " wurde während der Schlüsselung verändert";
+    case TransformError::CommitFailed: return "Die Zieldatei " + Quoted(target) + " konnte nicht gespeichert werden";
     case TransformError::FolderSyncFailed:
         return "Die Zieldatei " + Quoted(target) +
-               " wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger geschrieben werden.";
-    case TransformError::Interrupted: return "Die Schlüsselung wurde abgebrochen.";
+               " wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger geschrieben werden";
+    case TransformError::Interrupted: return "Die Schlüsselung wurde abgebrochen";
     }
     return {};
 }
 
+// What to do next, where there is something to do; each sentence starts
+// with a blank.
+std::string NextStep(TransformError error)
+{
+    switch (error) {
+    case TransformError::SourceMissing: return " Prüfen Sie Namen und Ordner der Datei.";
+    case TransformError::SourceNotRegular: return " Wählen Sie eine Datei, keinen Ordner und kein Gerät.";
+    case TransformError::NotZltFile:
+        return " Entschlüsseln lassen sich nur Dateien, die Zeltra verschlüsselt hat (zlt-Dateien).";
+    case TransformError::SameFile:
+    case TransformError::TargetNotRegular: return " Wählen Sie eine andere Zieldatei.";
+    case TransformError::TargetNotWritable:
+        return " Prüfen Sie, ob es den Ordner gibt und ob Sie darin schreiben dürfen.";
+    case TransformError::WriteFailed:
+    case TransformError::CommitFailed:
+    case TransformError::Interrupted: return NOTHING_LEFT;
+    case TransformError::SourceChanged:
+        return std::string(NOTHING_LEFT) + " Starten Sie die Schlüsselung erneut, wenn die Datei fertig ist.";
+    default: return {};
+    }
+}
+
 } // namespace
+
+std::string DescribeSystemError(int systemError)
+{
+    if (systemError == 0) {
+        return {};
+    }
+    const SystemErrorText* text = TextOf(systemError);
+    return text != nullptr ? text->noun : "Systemfehler Nr. " + std::to_string(systemError);
+}
+
+std::string DescribeSystemErrorClause(int systemError)
+{
+    if (systemError == 0) {
+        return {};
+    }
+    const SystemErrorText* text = TextOf(systemError);
+    return text != nullptr ? text->clause : "weil der Systemfehler Nr. " + std::to_string(systemError) + " auftrat";
+}
 
 std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target)
 {
     std::string text = Headline(status.error, source, target);
-    const std::string reason = DescribeSystemError(status.systemError);
+    if (text.empty() || status.error == TransformError::WrongKey) {
+        return text;
+    }
+    const std::string reason = DescribeSystemErrorClause(status.systemError);
     if (!reason.empty()) {
-        text += " (" + reason + ")";
+        text += ", " + reason;
     }
-    if (status.error == TransformError::WriteFailed || status.error == TransformError::CommitFailed ||
-        status.error == TransformError::SourceChanged || status.error == TransformError::Interrupted) {
-        text += " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.";
-    }
-    return text;
+    return text + "." + NextStep(status.error);
 }
 
 } // namespace zeltra

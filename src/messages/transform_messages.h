@@ -7,10 +7,17 @@
 namespace zeltra {
 
 // German message for a failed transform, with source and target paths
-// (UTF-8) where they help; includes the system's description when known.
+// (UTF-8) where they help: what happened, why (the system's reason as a
+// clause, when there is one), and what to do next where there is something
+// to do.
 std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target);
 
-// German description of an errno value.
+// German description of an errno value ("Zugriff verweigert"); one the
+// table lacks is "Systemfehler Nr. N". Empty for 0.
 std::string DescribeSystemError(int systemError);
+
+// The same as the clause that gives the reason in a message ("weil der
+// Zugriff verweigert wurde"). Empty for 0.
+std::string DescribeSystemErrorClause(int systemError);
 
 } // namespace zeltra

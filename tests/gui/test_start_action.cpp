@@ -190,7 +190,7 @@ void TestStartAction::missingRotorLetterComesFirst()
     f.Write("brief.txt", "Ein Brief.");
     f.Field("Walze")->setText(QStringLiteral("RAVOL"));
     const QString expected =
-        QStringLiteral("Die Walzenstellung ist unvollständig: jede der sechs Walzen braucht einen Buchstaben.");
+        QStringLiteral("Die Walzenstellung ist unvollständig: Jede der sechs Walzen braucht einen Buchstaben.");
 
     f.Click("Start");
     f.Choose(Road::Dialog, f.Path("brief.txt"));
@@ -244,7 +244,9 @@ void TestStartAction::refusals_data()
 
     const QString noTarget =
         QStringLiteral(" Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.");
-    const QString notZlt = QStringLiteral("Die Datei \"%S\" ist keine gültige Zeltra-Datei (zlt).");
+    const QString notZlt =
+        QStringLiteral("Die Datei „%S“ ist keine gültige Zeltra-Datei. Entschlüsseln lassen sich nur Dateien, "
+                       "die Zeltra verschlüsselt hat (zlt-Dateien).");
 
     QTest::newRow("shorter than a header") << "kurz.zlt"
                                            << "txt100000"
@@ -255,65 +257,77 @@ void TestStartAction::refusals_data()
     QTest::newRow("check field not digits") << "falsch.zlt"
                                             << "txtABCDEFGHIJ..."
                                             << "falsch.txt" << Step::None << 0 << 0 << notZlt;
-    QTest::newRow("same file") << "brief.txt"
-                               << "Ein Brief."
-                               << "=" << Step::None << 0 << 0
-                               << "Quelldatei und Zieldatei sind dieselbe Datei: \"%S\".";
+    QTest::newRow("same file")
+        << "brief.txt"
+        << "Ein Brief."
+        << "=" << Step::None << 0 << 0
+        << "Quelldatei und Zieldatei sind dieselbe Datei: „%S“. Wählen Sie eine andere Zieldatei.";
     QTest::newRow("same file, other spelling")
         << "brief.txt"
         << "Ein Brief."
-        << "./brief.txt" << Step::None << 0 << 0 << "Quelldatei und Zieldatei sind dieselbe Datei: \"%S\".";
-    QTest::newRow("source gone") << "fehlt.txt"
-                                 << "-"
-                                 << "fehlt.zlt" << Step::None << 0 << 0
-                                 << "Die Quelldatei \"%S\" wurde nicht gefunden. (Datei oder Ordner nicht gefunden)";
-    QTest::newRow("source is a folder") << "ordner.txt"
-                                        << "/"
-                                        << "ordner.zlt" << Step::None << 0 << 0
-                                        << "Die Quelldatei \"%S\" ist keine gewöhnliche Datei. (Ist ein Ordner)";
-    QTest::newRow("target folder missing")
+        << "./brief.txt" << Step::None << 0 << 0
+        << "Quelldatei und Zieldatei sind dieselbe Datei: „%S“. Wählen Sie eine andere Zieldatei.";
+    QTest::newRow("source gone")
+        << "fehlt.txt"
+        << "-"
+        << "fehlt.zlt" << Step::None << 0 << 0
+        << "Die Quelldatei „%S“ wurde nicht gefunden, weil es die Datei oder einen Ordner ihres Pfades nicht gibt. "
+           "Prüfen Sie Namen und Ordner der Datei.";
+    QTest::newRow("source is a folder")
+        << "ordner.txt"
+        << "/"
+        << "ordner.zlt" << Step::None << 0 << 0
+        << "Die Quelldatei „%S“ ist keine gewöhnliche Datei, weil es ein Ordner ist. Wählen Sie eine Datei, keinen "
+           "Ordner und kein Gerät.";
+    QTest::newRow("target folder missing") << "brief.txt"
+                                           << "Ein Brief."
+                                           << "fehlt/brief.zlt" << Step::None << 0 << 0
+                                           << "Die Zieldatei „%T“ kann nicht angelegt werden, weil es die Datei oder "
+                                              "einen Ordner ihres Pfades nicht gibt. "
+                                              "Prüfen Sie, ob es den Ordner gibt und ob Sie darin schreiben dürfen.";
+    QTest::newRow("source unreadable")
         << "brief.txt"
         << "Ein Brief."
-        << "fehlt/brief.zlt" << Step::None << 0 << 0
-        << "Die Zieldatei \"%T\" kann nicht angelegt werden. (Datei oder Ordner nicht gefunden)";
-    QTest::newRow("source unreadable") << "brief.txt"
-                                       << "Ein Brief."
-                                       << "brief.zlt" << Step::OpenSource << 1 << EACCES
-                                       << "Die Quelldatei \"%S\" kann nicht gelesen werden. (Zugriff verweigert)";
-    QTest::newRow("read fails") << "brief.txt"
-                                << "Ein Brief."
-                                << "brief.zlt" << Step::Read << 1 << EIO
-                                << "Die Quelldatei \"%S\" kann nicht gelesen werden. (Ein- oder Ausgabefehler)";
-    QTest::newRow("target not writable") << "brief.txt"
-                                         << "Ein Brief."
-                                         << "brief.zlt" << Step::CreateTemporary << 1 << EACCES
-                                         << "Die Zieldatei \"%T\" kann nicht angelegt werden. (Zugriff verweigert)";
+        << "brief.zlt" << Step::OpenSource << 1 << EACCES
+        << "Die Quelldatei „%S“ kann nicht gelesen werden, weil der Zugriff verweigert wurde.";
+    QTest::newRow("read fails")
+        << "brief.txt"
+        << "Ein Brief."
+        << "brief.zlt" << Step::Read << 1 << EIO
+        << "Die Quelldatei „%S“ kann nicht gelesen werden, weil beim Lesen oder Schreiben des Datenträgers ein "
+           "Fehler auftrat.";
+    QTest::newRow("target not writable")
+        << "brief.txt"
+        << "Ein Brief."
+        << "brief.zlt" << Step::CreateTemporary << 1 << EACCES
+        << "Die Zieldatei „%T“ kann nicht angelegt werden, weil der Zugriff verweigert wurde. Prüfen Sie, ob es "
+           "den Ordner gibt und ob Sie darin schreiben dürfen.";
     QTest::newRow("disk full at the header")
         << "brief.txt"
         << "Ein Brief."
         << "brief.zlt" << Step::Write << 1 << ENOSPC
-        << "Die Zieldatei \"%T\" konnte nicht vollständig geschrieben werden. (Kein Speicherplatz mehr auf dem "
-           "Datenträger)" +
+        << "Die Zieldatei „%T“ konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz mehr "
+           "ist." +
                noTarget;
     QTest::newRow("disk full in the payload")
         << "brief.txt"
         << "Ein Brief."
         << "brief.zlt" << Step::Write << 2 << ENOSPC
-        << "Die Zieldatei \"%T\" konnte nicht vollständig geschrieben werden. (Kein Speicherplatz mehr auf dem "
-           "Datenträger)" +
+        << "Die Zieldatei „%T“ konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz mehr "
+           "ist." +
                noTarget;
     QTest::newRow("closing fails") << "brief.txt"
                                    << "Ein Brief."
                                    << "brief.zlt" << Step::CloseWritten << 1 << EIO
-                                   << "Die Zieldatei \"%T\" konnte nicht vollständig geschrieben werden. (Ein- oder "
-                                      "Ausgabefehler)" +
+                                   << "Die Zieldatei „%T“ konnte nicht vollständig geschrieben werden, weil beim "
+                                      "Lesen oder Schreiben des Datenträgers ein Fehler auftrat." +
                                           noTarget;
     QTest::newRow("moving into place fails")
         << "brief.txt"
         << "Ein Brief."
         << "brief.zlt" << Step::Rename << 1 << EXDEV
-        << "Die Zieldatei \"%T\" konnte nicht gespeichert werden. (Quelle und Ziel liegen auf verschiedenen "
-           "Datenträgern)" +
+        << "Die Zieldatei „%T“ konnte nicht gespeichert werden, weil Quelle und Ziel auf verschiedenen "
+           "Datenträgern liegen." +
                noTarget;
 }
 
@@ -529,7 +543,7 @@ void TestStartAction::tooLongKeyTextIsRefused()
 
     QCOMPARE(f.standIns.messages.shown.size(), 1);
     QCOMPARE(f.standIns.messages.shown.front().text,
-             QStringLiteral("Der Schlüssel ist zu lang: er darf höchstens 32767 Zeichen haben."));
+             QStringLiteral("Der Schlüssel ist zu lang: Er darf höchstens 32\u202F767 Zeichen haben."));
     QCOMPARE(f.Listing(), std::string("brief.txt"));
     QCOMPARE(f.StartCaption(), ENCRYPT);
 }
@@ -544,10 +558,10 @@ void TestStartAction::keyTextOutsideTheCodePage_data()
     QTest::addColumn<bool>("decrypt");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("encrypt, Cyrillic") << QStringLiteral("ключ") << false << QStringLiteral("\"к\" (U+043A)");
-    QTest::newRow("decrypt, Cyrillic") << QStringLiteral("тест") << true << QStringLiteral("\"т\" (U+0442)");
+    QTest::newRow("encrypt, Cyrillic") << QStringLiteral("ключ") << false << QStringLiteral("„к“ (U+043A)");
+    QTest::newRow("decrypt, Cyrillic") << QStringLiteral("тест") << true << QStringLiteral("„т“ (U+0442)");
     QTest::newRow("encrypt, one Greek letter among Latin ones")
-        << QStringLiteral("Schlüssel Ω") << false << QStringLiteral("\"Ω\" (U+03A9)");
+        << QStringLiteral("Schlüssel Ω") << false << QStringLiteral("„Ω“ (U+03A9)");
 }
 
 void TestStartAction::keyTextOutsideTheCodePage()

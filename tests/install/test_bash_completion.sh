@@ -43,9 +43,9 @@ registered=$(bash --norc --noprofile -c '. "$1"; complete -p zeltra-cli' bash "$
 expect_equal "complete -p zeltra-cli" "complete -F _zeltra_cli zeltra-cli" "$registered"
 
 # --- The options are those of --help ---
-# Every option in the usage lines and the option table of the help.
-help_options=$("$cli" --help | sed -n '/^Aufruf:/,/^$/p; /^Optionen:/,/^$/p' |
-  grep -oE '(^|[[ ])--?[A-Za-z][A-Za-z-]*' | sed 's/^[[ ]//' | LC_ALL=C sort -u | paste -sd " ")
+# Every option in the usage lines and the option tables of the help.
+help_options=$("$cli" --help | sed -n '/^Aufruf:/,/^$/p; /Optionen[^:]*:$/,/^$/p' |
+  grep -oE '(^|[[ ,])--?[A-Za-z][A-Za-z-]*' | sed 's/^[[ ,]//' | LC_ALL=C sort -u | paste -sd " ")
 [ -n "$help_options" ] || fail "keine Optionen in zeltra-cli --help gefunden"
 expect_equal "angebotene Optionen gegen --help" "$help_options" "$(complete_line -)"
 expect_equal "angebotene Optionen nach »--« gegen --help" \
@@ -61,17 +61,22 @@ while IFS='|' read -r expected words; do
   IFS='~' read -r -a argv <<< "$words~."
   expect_completion "$expected" "${argv[@]:0:${#argv[@]}-1}"
 done <<'TABLE'
---kennwort --kennwort-datei                                      | --kenn
+--schluessel --schluessel-abfragen --schluessel-datei --schluesseltiefe | --schl
 --ziel-ordner                                                    | --z
---einstellung-datei --ersetzen                                   | --e
+--einstellung-datei --endung --entschluesseln --ersetzen         | --e
+128 16 32 64                                                     | --schluesseltiefe~
+128 16 32 64                                                     | -t~
 128 16 32 64                                                     | --tiefe~
 128                                                              | --tiefe~12
-128 16 32 64                                                     | --tiefe~=~
-32                                                               | --tiefe~=~3
+128 16 32 64                                                     | --schluesseltiefe~=~
+32                                                               | --schluesseltiefe~=~3
+--schluesseltiefe=32                                             | --schluesseltiefe=3
 --tiefe=32                                                       | --tiefe=3
 archiv klar                                                      | --ziel-ordner~
 klar                                                             | --mehrere~--ziel-ordner~k
 klar                                                             | --ziel-ordner~=~k
+brief.txt brief.zlt                                              | --schluessel-datei~br
+brief.txt brief.zlt                                              | -s~br
 brief.txt brief.zlt                                              | --kennwort-datei~br
 bericht mit Leerzeichen.pdf brief.txt brief.zlt                  | --einstellung-datei~b
 brief.txt brief.zlt                                              | --walze~QWERTZ~br
@@ -82,6 +87,8 @@ klar/alt.zlt                                                     | --mehrere~kla
 -strich.txt archiv bericht mit Leerzeichen.pdf brief.txt brief.zlt klar | --ersetzen~
 -strich.txt archiv bericht mit Leerzeichen.pdf brief.txt brief.zlt klar |
                                                                  | --walze~
+                                                                 | -w~
+                                                                 | --endung~
                                                                  | --nummer~31
                                                                  | --walze~=~
 TABLE

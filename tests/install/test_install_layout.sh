@@ -38,7 +38,7 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
   done
   if [ -x "$root/bin/zeltra-cli" ]; then
     expect_equal "installiertes zeltra-cli --version" "zeltra-cli $version" \
-      "$("$root/bin/zeltra-cli" --version 2>&1 || true)"
+      "$("$root/bin/zeltra-cli" --version 2>&1 | head -n 1 || true)"
   fi
 
   for page in zeltra-cli zeltra; do

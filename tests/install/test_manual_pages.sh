@@ -76,22 +76,24 @@ fi
 help=$("$cli" --help)
 rendered=$(render "$cli_page" | squeeze)
 
-# The help's option table: an entry starts with "  --option", its description
-# continues on deeper-indented lines; the table ends at the next heading.
+# The help's option tables (headings ending in "Optionen:"): an entry
+# starts with "  -o, --option ARGUMENT" or "      --option ARGUMENT", its
+# description follows after two blanks or on deeper-indented lines.
 options=$(echo "$help" | awk '
-  /^Optionen:/ { inside = 1; next }
+  /^[^ ].*Optionen[^:]*:$/ { inside = 1; next }
   inside && /^[^ ]/ { inside = 0 }
-  inside && /^  --/ { if (entry) print entry; entry = $0; next }
+  inside && /^ +-/ {
+    if (entry) print entry
+    rest = $0; sub(/^ +/, "", rest)
+    gap = index(rest, "  ")
+    entry = gap ? substr(rest, 1, gap - 1) "\t" substr(rest, gap) : rest "\t"
+    next
+  }
   inside && /^   / { entry = entry " " $0; next }
   END { if (entry) print entry }')
 [ -n "$options" ] || fail "keine Optionen in zeltra-cli --help gefunden"
-while read -r option argument description; do
-  # An option without argument: the description starts in the second field.
-  case "$argument" in
-    [A-Z]*) ;;
-    *) description="$argument $description"; argument="" ;;
-  esac
-  heading=$(echo "$option $argument" | squeeze)
+while IFS=$'\t' read -r heading description; do
+  heading=$(echo "$heading" | squeeze)
   description=$(echo "$description" | squeeze)
   case "$rendered" in
     *"$heading $description"*) ;;

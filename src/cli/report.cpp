@@ -1,0 +1,17 @@
+#include "report.h"
+
+#include <cstdio>
+
+namespace zeltra::cli {
+
+std::string WithProgramName(const std::string& message)
+{
+    return "zeltra-cli: " + message;
+}
+
+void Report(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", WithProgramName(message).c_str());
+}
+
+} // namespace zeltra::cli

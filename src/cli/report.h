@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zeltra::cli {
+
+// Writes a message to standard error, its first line headed by the
+// program's name ("zeltra-cli: "), as a user of several programs in one
+// pipeline needs to tell whose it is.
+void Report(const std::string& message);
+
+// The same head for a text written elsewhere.
+std::string WithProgramName(const std::string& message);
+
+} // namespace zeltra::cli

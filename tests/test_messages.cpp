@@ -1,0 +1,92 @@
+// Every message of the core, checked for the agreed German form: what
+// happened and why in whole sentences, typographic quotes, German system
+// texts, grouped numbers.
+#include <cerrno>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "key_text.h"
+#include "message_form.h"
+#include "transform_error.h"
+#include "transform_messages.h"
+
+namespace {
+
+using zeltra::TransformError;
+
+const std::vector<TransformError> ALL_ERRORS = {
+    TransformError::WrongKey,      TransformError::MissingRotorLetter, TransformError::KeyTextTooLong,
+    TransformError::SourceMissing, TransformError::SourceNotRegular,   TransformError::SourceUnreadable,
+    TransformError::NotZltFile,    TransformError::SameFile,           TransformError::TargetNotRegular,
+    TransformError::NotReplaced,   TransformError::TargetNotWritable,  TransformError::WriteFailed,
+    TransformError::SourceChanged, TransformError::CommitFailed,       TransformError::FolderSyncFailed,
+    TransformError::Interrupted,
+};
+
+// Every errno value the system knows, and one it does not.
+std::vector<int> AllSystemErrors()
+{
+    std::vector<int> errors{0, 9999};
+    for (int error = 1; error < 134; ++error) {
+        errors.push_back(error);
+    }
+    return errors;
+}
+
+TEST(MessageForm, EveryTransformErrorWithEverySystemError)
+{
+    std::setlocale(LC_ALL, "C");
+    for (const TransformError error : ALL_ERRORS) {
+        for (const int systemError : AllSystemErrors()) {
+            const std::string message = zeltra::DescribeError({error, systemError}, "/q/a.txt", "/z/a.zlt");
+            SCOPED_TRACE(message);
+            EXPECT_FALSE(message.empty());
+            EXPECT_EQ(zeltra::test::MessageFormProblem(message), "");
+            // One sentence or more, each ended; the window's fixed text alone
+            // has no full stop.
+            if (error != TransformError::WrongKey) {
+                EXPECT_EQ(message.back(), '.');
+            }
+        }
+    }
+}
+
+TEST(MessageForm, SystemErrorsAreGerman)
+{
+    std::setlocale(LC_ALL, "C");
+    for (const int systemError : AllSystemErrors()) {
+        const std::string noun = zeltra::DescribeSystemError(systemError);
+        const std::string clause = zeltra::DescribeSystemErrorClause(systemError);
+        EXPECT_EQ(noun.empty(), systemError == 0);
+        EXPECT_EQ(clause.rfind("weil ", 0) == 0, systemError != 0) << clause;
+        EXPECT_EQ(zeltra::test::MessageFormProblem(noun), "") << noun;
+        EXPECT_EQ(zeltra::test::MessageFormProblem(clause), "") << clause;
+    }
+    EXPECT_EQ(zeltra::DescribeSystemError(9999), "Systemfehler Nr. 9999");
+    EXPECT_EQ(zeltra::DescribeSystemErrorClause(EACCES), "weil der Zugriff verweigert wurde");
+}
+
+TEST(MessageForm, KeyTextRefusals)
+{
+    for (const char* text : {"ключ", "Schlüssel 汉字", "ab\u009B31m", "\u200Fx"}) {
+        const auto refusal = zeltra::KeyTextRefusal(text);
+        ASSERT_TRUE(refusal.has_value()) << text;
+        EXPECT_EQ(zeltra::test::MessageFormProblem(*refusal), "") << *refusal;
+    }
+    EXPECT_NE(zeltra::KeyTextRefusal("ключ")->find("das Zeichen „к“ (U+043A)"), std::string::npos);
+}
+
+TEST(MessageForm, TheCheckerFindsWhatItLooksFor)
+{
+    using zeltra::test::MessageFormProblem;
+    EXPECT_NE(MessageFormProblem("Nicht gefunden. (Datei oder Ordner nicht gefunden)"), "");
+    EXPECT_NE(MessageFormProblem("Die Datei \"a\" fehlt."), "");
+    EXPECT_NE(MessageFormProblem("Fehler: Permission denied."), "");
+    EXPECT_NE(MessageFormProblem("höchstens 32767 Zeichen"), "");
+    EXPECT_EQ(MessageFormProblem("höchstens 32\u202F767 Zeichen, Zeichen U+6C49, Datei „a“."), "");
+}
+
+} // namespace
