@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Zeltra and starts it, with an optional
 # file as its source: ./run.sh [DATEI]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Zeltra and runs every test: first the
 # formatting of the sources (clang-format), then a normal build, then the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from a rotor setting to everything a transform needs before its first
 // byte: the key text of mode Walze, the keystream and its upper-cased form,
 // and the check value.

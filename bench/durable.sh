@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times what it costs that zeltra-cli waits until its result is on the disk
 # (fsync of the file before it gets its name, and of the folder after the
 # rename): side by side with dd without and with conv=fsync, in one hyperfine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times zeltra-cli on many small files: one call with --mehrere against one
 # call per file, in one hyperfine run.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times zeltra-cli on a file held in the page cache, side by side with dd and
 # openssl in one hyperfine run, and measures its peak memory.
 #

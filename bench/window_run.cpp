@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the window's start action on one file as a click on the start
 // button does, with the real platform, and reports how long each run took
 // and the longest gap between two turns of the event loop during the runs.

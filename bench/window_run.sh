@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the window's start action on a 1 GiB file against zeltra-cli on the
 # same file, and measures the longest gap between two turns of the window's
 # event loop during the run.

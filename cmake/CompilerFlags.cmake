@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiler settings, as targets that every target of the project links:
 #
 #   zeltra_exact_math  arithmetic that stays bit exact: the key texts and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules.
 #
 #   cmake --install build [--prefix /usr]        (DESTDIR is honoured)

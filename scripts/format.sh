@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # clang-format over the project's own sources (.clang-format at the top):
 #   scripts/format.sh           formats them in place
 #   scripts/format.sh --check   changes nothing, fails where one differs

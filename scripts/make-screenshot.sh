@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Photographs the real window for the README:
 #   scripts/make-screenshot.sh [OUTPUT_PNG [ZELTRA]]
 # OUTPUT_PNG defaults to docs/zeltra-fenster.png. Without ZELTRA the script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zeltra: the window program. Creates the application and the main window
 // with the platform's message boxes, file dialogs, shell, clock and file
 // system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zeltra-cli run end to end: the real program with real files in temporary
 // folders, as a user runs it.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "codepage.h"
@@ -18,17 +19,21 @@ TEST_P(ToAnsiTest, ConvertsToWindows1252)
     EXPECT_EQ(ToAnsi(GetParam().utf8), GetParam().ansi);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ToAnsiTest,
-    ::testing::Values(ConversionCase{"RAVOLK", "RAVOLK"}, ConversionCase{"", ""},
-                      ConversionCase{"Schlüssel", "Schl\xFCssel"}, ConversionCase{"ÄÖÜß", "\xC4\xD6\xDC\xDF"},
-                      ConversionCase{"€", "\x80"}, ConversionCase{"Š", "\x8A"}, ConversionCase{"ÿ", "\xFF"},
-                      ConversionCase{"Ÿ", "\x9F"}, ConversionCase{"„x“", "\x84x\x93"},
-                      // Outside the code page: one "?" per character.
-                      ConversionCase{"Ω", "?"}, ConversionCase{"a😀b", "a?b"}, ConversionCase{"日本", "??"},
-                      // Malformed UTF-8: one "?" per bad byte.
-                      ConversionCase{"a\xFF" "b", "a?b"}, ConversionCase{"\xC3", "?"},
-                      ConversionCase{"\xC0\xAF", "??"}, ConversionCase{"\xED\xA0\x80", "???"}));
+INSTANTIATE_TEST_SUITE_P(Table, ToAnsiTest,
+                         ::testing::Values(ConversionCase{"RAVOLK", "RAVOLK"}, ConversionCase{"", ""},
+                                           ConversionCase{"Schlüssel", "Schl\xFCssel"},
+                                           ConversionCase{"ÄÖÜß", "\xC4\xD6\xDC\xDF"}, ConversionCase{"€", "\x80"},
+                                           ConversionCase{"Š", "\x8A"}, ConversionCase{"ÿ", "\xFF"},
+                                           ConversionCase{"Ÿ", "\x9F"}, ConversionCase{"„x“", "\x84x\x93"},
+                                           // Outside the code page: one "?" per character.
+                                           ConversionCase{"Ω", "?"}, ConversionCase{"a😀b", "a?b"},
+                                           ConversionCase{"日本", "??"},
+                                           // Malformed UTF-8: one "?" per bad byte.
+                                           ConversionCase{"a\xFF"
+                                                          "b",
+                                                          "a?b"},
+                                           ConversionCase{"\xC3", "?"}, ConversionCase{"\xC0\xAF", "??"},
+                                           ConversionCase{"\xED\xA0\x80", "???"}));
 
 TEST(CodePageTest, KeepsNulBytes)
 {
@@ -54,8 +59,17 @@ TEST(CodePageTest, FromAnsiGivesUtf8)
 TEST(CodePageTest, Utf8LengthCountsCharactersOfWellFormedText)
 {
     const std::pair<const char*, std::optional<std::size_t>> cases[] = {
-        {"", 0},          {"RAVOLK", 6},      {"äöüÄÖÜ", 6},          {"€😀x", 3},   {"\xEF\xBF\xBD", 1},
-        {"\xC4", std::nullopt}, {"a\xFF" "b", std::nullopt}, {"\xC0\xAF", std::nullopt}, {"\xED\xA0\x80", std::nullopt},
+        {"", 0},
+        {"RAVOLK", 6},
+        {"äöüÄÖÜ", 6},
+        {"€😀x", 3},
+        {"\xEF\xBF\xBD", 1},
+        {"\xC4", std::nullopt},
+        {"a\xFF"
+         "b",
+         std::nullopt},
+        {"\xC0\xAF", std::nullopt},
+        {"\xED\xA0\x80", std::nullopt},
         {"\xF4\x90\x80\x80", std::nullopt},
     };
     for (const auto& [text, length] : cases) {
@@ -77,7 +91,9 @@ TEST(CodePageTest, FirstOutsideCodePageFindsWhatToAnsiWouldLose)
         {"abcΩd€", U'Ω'},
         {"a😀b", U'😀'},
         {"x\u0085", U'\u0085'}, // a C1 control the code page lacks
-        {"a\xFF" "b", U'\uFFFD'},
+        {"a\xFF"
+         "b",
+         U'\uFFFD'},
         {"\xC3", U'\uFFFD'},
     };
     for (const auto& [text, expected] : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer's identity of a file, and the extension field read through
 // the file layer, so that a failing step of it is seen by its callers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs that the fuzz targets in tests/fuzz found breaking an invariant,
 // kept here so that the normal test run guards them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -46,8 +47,8 @@ TEST(KeyGenTest, MatchesKnownKeystreams)
         const std::string ks = AsString(KeyGen(MakeKey(row[0], "000000", row[1])));
         EXPECT_EQ(ks.substr(0, 32), FromHex(row[2]));
         EXPECT_EQ(ks.substr(BLOCK_SIZE - 32), FromHex(row[3]));
-        const long sum = std::accumulate(ks.begin(), ks.end(), 0L,
-                                         [](long a, char c) { return a + static_cast<unsigned char>(c); });
+        const long sum =
+            std::accumulate(ks.begin(), ks.end(), 0L, [](long a, char c) { return a + static_cast<unsigned char>(c); });
         EXPECT_EQ(sum, std::stol(row[4]));
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every message of the core, checked for the agreed German form: what
 // happened and why in whole sentences, typographic quotes, German system
 // texts, grouped numbers.

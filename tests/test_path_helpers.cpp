@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "path_helpers.h"
@@ -39,21 +40,18 @@ constexpr PathStyle N = PathStyle::Native;
 
 INSTANTIATE_TEST_SUITE_P(
     Backslash, SplitPathTest,
-    ::testing::Values(SplitCase{"C:\\a\\b.c.txt", B, "C:", "\\a\\", "b.c.txt", "b.c", "txt"},
-                      SplitCase{"", B, "", "", "", "", ""},
-                      SplitCase{"brief.txt", B, "", "", "brief.txt", "brief", "txt"},
-                      SplitCase{"C:", B, "C:", "", "", "", ""},
-                      SplitCase{"C:b.txt", B, "C:", "", "b.txt", "b", "txt"},
-                      SplitCase{"x:b", B, "x:", "", "b", "b", ""},
-                      SplitCase{"C:\\Daten\\", B, "C:", "\\Daten\\", "", "", ""},
-                      SplitCase{"\\\\server\\share\\datei.doc", B, "\\\\server", "\\share\\", "datei.doc", "datei",
-                                "doc"},
-                      SplitCase{"\\\\server", B, "\\\\server", "", "", "", ""},
-                      SplitCase{"C:\\Daten\\.profile", B, "C:", "\\Daten\\", ".profile", "", "profile"},
-                      SplitCase{"C:\\Daten\\ende.", B, "C:", "\\Daten\\", "ende.", "ende", ""},
-                      SplitCase{"C:\\a.b\\liesmich", B, "C:", "\\a.b\\", "liesmich", "liesmich", ""},
-                      SplitCase{"C:\\a/b.txt", B, "C:", "\\", "a/b.txt", "a/b", "txt"},
-                      SplitCase{"/home/a/b.txt", B, "", "", "/home/a/b.txt", "/home/a/b", "txt"}));
+    ::testing::Values(
+        SplitCase{"C:\\a\\b.c.txt", B, "C:", "\\a\\", "b.c.txt", "b.c", "txt"}, SplitCase{"", B, "", "", "", "", ""},
+        SplitCase{"brief.txt", B, "", "", "brief.txt", "brief", "txt"}, SplitCase{"C:", B, "C:", "", "", "", ""},
+        SplitCase{"C:b.txt", B, "C:", "", "b.txt", "b", "txt"}, SplitCase{"x:b", B, "x:", "", "b", "b", ""},
+        SplitCase{"C:\\Daten\\", B, "C:", "\\Daten\\", "", "", ""},
+        SplitCase{"\\\\server\\share\\datei.doc", B, "\\\\server", "\\share\\", "datei.doc", "datei", "doc"},
+        SplitCase{"\\\\server", B, "\\\\server", "", "", "", ""},
+        SplitCase{"C:\\Daten\\.profile", B, "C:", "\\Daten\\", ".profile", "", "profile"},
+        SplitCase{"C:\\Daten\\ende.", B, "C:", "\\Daten\\", "ende.", "ende", ""},
+        SplitCase{"C:\\a.b\\liesmich", B, "C:", "\\a.b\\", "liesmich", "liesmich", ""},
+        SplitCase{"C:\\a/b.txt", B, "C:", "\\", "a/b.txt", "a/b", "txt"},
+        SplitCase{"/home/a/b.txt", B, "", "", "/home/a/b.txt", "/home/a/b", "txt"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Native, SplitPathTest,
@@ -61,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"", N, "", "", "", "", ""},
                       SplitCase{"brief.txt", N, "", "", "brief.txt", "brief", "txt"},
                       SplitCase{"C:b.txt", N, "", "", "C:b.txt", "C:b", "txt"},
-                      SplitCase{"/tmp/", N, "", "/tmp/", "", "", ""},
-                      SplitCase{"/", N, "", "/", "", "", ""},
+                      SplitCase{"/tmp/", N, "", "/tmp/", "", "", ""}, SplitCase{"/", N, "", "/", "", "", ""},
                       SplitCase{"//server/share/x", N, "", "//server/share/", "x", "x", ""},
                       SplitCase{"/home/mein.ordner/liesmich", N, "", "/home/mein.ordner/", "liesmich", "liesmich", ""},
                       SplitCase{"/home/.profile", N, "", "/home/", ".profile", "", "profile"},
@@ -83,16 +80,13 @@ TEST_P(ReplaceAllTest, ReplacesLeftToRightWithoutRescanning)
     EXPECT_EQ(ReplaceAll(c.text, c.find, c.replacement), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReplaceAllTest,
-    ::testing::Values(ReplaceCase{"\"C:\\Meine Dateien\\brief.zlt\"", "\"", "", "C:\\Meine Dateien\\brief.zlt"},
-                      ReplaceCase{"\"/a b/x.zlt\" \"/c/y.zlt\"", "\"", "", "/a b/x.zlt /c/y.zlt"},
-                      ReplaceCase{"", "\"", "", ""},
-                      ReplaceCase{"aaa", "a", "aa", "aaaaaa"},
-                      ReplaceCase{"aaa", "aa", "b", "ba"},
-                      ReplaceCase{"abc", "x", "y", "abc"},
-                      ReplaceCase{"abc", "", "y", "abc"},
-                      ReplaceCase{"abcabc", "abc", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceAllTest,
+                         ::testing::Values(ReplaceCase{"\"C:\\Meine Dateien\\brief.zlt\"", "\"", "",
+                                                       "C:\\Meine Dateien\\brief.zlt"},
+                                           ReplaceCase{"\"/a b/x.zlt\" \"/c/y.zlt\"", "\"", "", "/a b/x.zlt /c/y.zlt"},
+                                           ReplaceCase{"", "\"", "", ""}, ReplaceCase{"aaa", "a", "aa", "aaaaaa"},
+                                           ReplaceCase{"aaa", "aa", "b", "ba"}, ReplaceCase{"abc", "x", "y", "abc"},
+                                           ReplaceCase{"abc", "", "y", "abc"}, ReplaceCase{"abcabc", "abc", "", ""}));
 
 TEST(ReplaceAllTest, KeepsEmbeddedNul)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,9 +14,9 @@ namespace {
 TEST(NamingRuleTest, EndsInLowerCaseZltOnly)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"/a/brief.zlt", true}, {"salzlt", true},  {"zlt", true},         {"/a/brief.ZLT", false},
-        {"/a/brief.Zlt", false}, {"zl", false},    {"", false},           {"/a/brief.zlt.txt", false},
-        {"/a.zlt/b", false},    {"brief.zlt ", false},
+        {"/a/brief.zlt", true},  {"salzlt", true},      {"zlt", true}, {"/a/brief.ZLT", false},
+        {"/a/brief.Zlt", false}, {"zl", false},         {"", false},   {"/a/brief.zlt.txt", false},
+        {"/a.zlt/b", false},     {"brief.zlt ", false},
     };
     for (const auto& [path, encrypted] : cases) {
         EXPECT_EQ(IsEncryptedName(path), encrypted) << path;
@@ -25,10 +26,17 @@ TEST(NamingRuleTest, EndsInLowerCaseZltOnly)
 TEST(ExtensionFieldTest, LastThreeCharactersOfThePathInTheCodePage)
 {
     const std::pair<const char*, std::string> cases[] = {
-        {"/home/a/brief.txt", "txt"}, {"/home/a/bild.jpeg", "peg"}, {"/home/a/brief.ZLT", "ZLT"},
-        {"/home/a/liesmich", "ich"},  {"/home/a/b.x", "b.x"},       {"/home/a/süß", "s\xFC\xDF"},
-        {"ab", "_ab"},                {"a", "__a"},                 {"", "___"},
-        {"/tmp/a.ü", "a.\xFC"},        {"/tmp/x.日本", ".??"},
+        {"/home/a/brief.txt", "txt"},
+        {"/home/a/bild.jpeg", "peg"},
+        {"/home/a/brief.ZLT", "ZLT"},
+        {"/home/a/liesmich", "ich"},
+        {"/home/a/b.x", "b.x"},
+        {"/home/a/süß", "s\xFC\xDF"},
+        {"ab", "_ab"},
+        {"a", "__a"},
+        {"", "___"},
+        {"/tmp/a.ü", "a.\xFC"},
+        {"/tmp/x.日本", ".??"},
     };
     for (const auto& [path, field] : cases) {
         EXPECT_EQ(ExtensionField(path), field) << path;
@@ -38,8 +46,14 @@ TEST(ExtensionFieldTest, LastThreeCharactersOfThePathInTheCodePage)
 TEST(SafeExtensionTest, ReplacesSeparatorsAndControlCharacters)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"txt", "txt"},           {"../", ".._"},           {"a/b", "a_b"},        {"\\\\x", "__x"},
-        {std::string("\0\0\0", 3), "___"}, {"\n\t\x7F", "___"},  {"\xFC\xDF\xE9", "\xFC\xDF\xE9"}, {"..", ".."},
+        {"txt", "txt"},
+        {"../", ".._"},
+        {"a/b", "a_b"},
+        {"\\\\x", "__x"},
+        {std::string("\0\0\0", 3), "___"},
+        {"\n\t\x7F", "___"},
+        {"\xFC\xDF\xE9", "\xFC\xDF\xE9"},
+        {"..", ".."},
     };
     for (const auto& [field, safe] : cases) {
         EXPECT_EQ(SafeExtension(field), safe);
@@ -60,7 +74,10 @@ TEST(TargetNameTest, CutsAtTheFirstDotOfTheFileName)
         {"/home/a/brief.zlt", "txt", "/home/a/brief.txt"},
         {"/home/a/salzlt", "txt", "/home/a/salzlt.txt"},
         {"/home/a/ende.", "zlt", "/home/a/ende.zlt"},
-        {"/home/a/brief.zlt", "\xFC\xDF" "e", "/home/a/brief.üße"},
+        {"/home/a/brief.zlt",
+         "\xFC\xDF"
+         "e",
+         "/home/a/brief.üße"},
         // The extension field never leads out of the folder.
         {"/home/a/x.zlt", "../", "/home/a/x..._"},
         {"/home/a/x.zlt", "/..", "/home/a/x._.."},

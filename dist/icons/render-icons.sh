@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders Zeltra's icon from its SVG into square PNGs, one per size:
 #   render-icons.sh SVG OUTPUT_DIR SIZE...
 # writes OUTPUT_DIR/SIZExSIZE/NAME.png for every SIZE, NAME being the SVG's

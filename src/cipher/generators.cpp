@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generators.h"
 
 #include <cmath>
@@ -64,8 +65,7 @@ std::string GenerateKeyText(double seed, int depth)
     return text;
 }
 
-std::string KeyTextFromRotors(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits,
-                              int depth)
+std::string KeyTextFromRotors(const std::array<unsigned char, 6>& letters, const std::array<int, 6>& digits, int depth)
 {
     return GenerateKeyText(RotorSeed(letters, digits), depth);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transform_messages.h"
 
 #include <cerrno>
@@ -20,7 +21,6 @@ std::string Grouped(std::size_t number)
     }
     return digits;
 }
-
 
 // The errors a file tool meets, as a noun phrase and as the clause that
 // gives the reason in a message.

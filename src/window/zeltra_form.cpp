@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "zeltra_form.h"
 
 #include <QAction>
@@ -16,8 +17,8 @@
 #include "file_drop_refusal.h"
 #include "file_field.h"
 #include "focus_mark_style.h"
-#include "locked_box.h"
 #include "key_entry.h"
+#include "locked_box.h"
 #include "password_character_style.h"
 #include "zeltra_icon.h"
 

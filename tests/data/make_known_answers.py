@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent second computation of the zlt key schedule, for known answers.
 
 Python floats are IEEE 754 doubles with one rounding per operation, so every

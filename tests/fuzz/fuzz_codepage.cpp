@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the conversion between UTF-8 and Windows-1252 and
 // through the upper-casing of key bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a path through the path helpers and the target naming.
 
 #include <algorithm>

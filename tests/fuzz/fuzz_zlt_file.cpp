@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an encrypted file: the target naming from its first
 // bytes, the header check and the transform, with what must hold for the
 // files afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets into the folder given as the
 // only argument: zlt/ holds encrypted files made by the core's own transform,
 // paths/ and text/ hold paths and texts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs them.
 #   tests/fuzz/run.sh short           every target for a bounded number of
 #                                     runs, through CTest (the test command)

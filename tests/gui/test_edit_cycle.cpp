@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit cycle: a file decrypted in this run, changed by the person and
 // found changed at the end. With "Zieldatei auto löschen" ticked the end asks
 // for each changed file whether to encrypt the changes again, into the zlt

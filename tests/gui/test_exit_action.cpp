@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delete button, and the end of the program by every road: the menu
 // entry "Beenden", the button "Ausschalten", the title bar and the end of
 // the session. With "Zieldatei auto löschen" ticked the end removes the files

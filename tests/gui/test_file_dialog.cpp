@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog object against a stand-in that records the request it
 // hands to the system dialog.
 

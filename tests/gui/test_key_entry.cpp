@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key entry of the main window: start-up, the splitting of the entry
 // fields, the regeneration of the key text on every trigger, the cascades
 // that setting a text from code runs, masking and unmasking, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window through a long transform on its one thread: the start button
 // counts the percent done while painting and timers go on; input that comes
 // during the run is swallowed and never acts after it; Escape or a click on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt forms of the platform seams, run for real on the offscreen
 // platform: Qt's file dialog as the request describes it, Qt's message box,
 // and the desktop's open request (a stand-in opener first on PATH). Modal windows are answered by a driver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start and a file that already exists under the target name: the question
 // "Soll sie ersetzt werden?" comes after the key check and before anything
 // is written; Nein (also Return and Escape) keeps the file byte for byte and

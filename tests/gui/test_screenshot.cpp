@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the window on the offscreen platform into PNG files beside the
 // test, so that a person can look at the layout and the colours, and checks
 // a few places of the picture: the red client area, the yellow title, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Source and target selection in the main window: the command line at
 // start-up, the open dialog, a drop onto the source field, the save dialog,
 // and the source step that names the target and shows the direction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start action end to end through the window: encryption and decryption
 // from each road a source comes by, the messages for empty fields and their
 // order, the wrong key, every refusal of the file transform as a message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls as designed: names, kinds, texts, positions,
 // settings, fonts, colours, tab order, accessible names, menu and icon; the
 // keyboard (Enter on buttons, the depth options as one tab stop, a visible

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program zeltra, started as a person's desktop starts it, with a
 // file on its command line.
 //

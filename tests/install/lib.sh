@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by the installation tests; sourced, not run.
 # Every check reports its own failure and the test goes on, so that one run
 # shows everything that is wrong; finish gives the exit status.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of zeltra-cli, as bash runs it: the file registers its
 # function for zeltra-cli, which offers exactly the options that
 # `zeltra-cli --help` lists, the key depths after --tiefe, folders after

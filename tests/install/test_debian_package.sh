@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package that scripts/build-deb.sh built (build_debian_package.sh, into
 # DEB_DIR with its build log): one zeltra_<version>_<arch>.deb, whose control
 # file has the fields a Debian archive wants and depends on the libraries the

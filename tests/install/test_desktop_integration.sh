@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed desktop files as a desktop reads them, in a temporary data
 # folder: the desktop entry is valid, the MIME package gives *.zlt (lower case
 # only) the type application/x-zeltra, Zeltra is the default program for that

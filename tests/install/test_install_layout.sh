@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a temporary DESTDIR under several prefixes: exactly the
 # expected files land under the prefix and nowhere else, the programs run from
 # there, the icons have their sizes, the manual pages are the built ones, in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages render without a warning from man or mandoc, carry a date
 # and the version that `zeltra-cli --version` shows, break their German lines
 # only at spaces and at hyphens of the text (groff's hyphenation patterns are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/make-screenshot.sh photographs the real window: the picture has the
 # window's size (469 pixels wide, the client area's 328 rows plus the menu
 # bar) and shows its dark red background, not an empty display.
