@@ -81,7 +81,7 @@ rendered=$(render "$cli_page" | squeeze)
 # starts with "  -o, --option ARGUMENT" or "      --option ARGUMENT", its
 # description follows after two blanks or on deeper-indented lines.
 options=$(echo "$help" | awk '
-  /^[^ ].*Optionen[^:]*:$/ { inside = 1; next }
+  /^[^ ]/ && /Optionen[^:]*:$/ { inside = 1; next }
   inside && /^[^ ]/ { inside = 0 }
   inside && /^ +-/ {
     if (entry) print entry
