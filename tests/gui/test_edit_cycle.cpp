@@ -34,7 +34,7 @@ const std::string CHANGED = "Ein geänderter geheimer Brief, etwas länger.\n";
 const QString LETTERS = QStringLiteral("QWERTZ");
 const QString DIGITS = QStringLiteral("314159");
 
-enum class Exit { Beenden, Ausschalten, TitleBar, SessionEnd };
+using Exit = WindowFixture::Exit;
 
 KeySetting Key()
 {
@@ -72,7 +72,6 @@ private slots:
     void failuresKeepThePlainFile();
 
 private:
-    static void End(WindowFixture& f, Exit road);
     // Sets the key setting, writes brief.zlt with SECRET under it, decrypts
     // it to brief.txt with "Zieldatei auto löschen" ticked and changes that
     // to CHANGED.
@@ -85,18 +84,6 @@ private:
 void TestEditCycle::initTestCase()
 {
     QVERIFY2(QFileInfo(QStringLiteral(ZELTRA_CLI)).isExecutable(), ZELTRA_CLI);
-}
-
-void TestEditCycle::End(WindowFixture& f, Exit road)
-{
-    switch (road) {
-    case Exit::Beenden: f.Trigger("Beenden"); return;
-    case Exit::Ausschalten: f.Click("Beenden2"); return;
-    case Exit::TitleBar: f.window().windowHandle()->close(); return;
-    case Exit::SessionEnd:
-        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-        return;
-    }
 }
 
 void TestEditCycle::Decrypt(WindowFixture& f, const QString& name)
@@ -158,7 +145,7 @@ void TestEditCycle::unchangedFilesAreRemoved()
         std::filesystem::rename(f.Native("brief.txt~"), path);
     }
 
-    End(f, Exit::Ausschalten);
+    f.End(Exit::Ausschalten);
 
     QVERIFY(f.standIns.messages.asked.isEmpty());
     QVERIFY(f.standIns.messages.shown.isEmpty());
@@ -183,7 +170,7 @@ void TestEditCycle::yesEncryptsTheChangesAgain()
     const std::string header = f.Read("brief.zlt").substr(0, 13);
     f.standIns.messages.answers.enqueue(Answer::Yes);
 
-    End(f, road);
+    f.End(road);
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     const RecordingMessageBoxes::Asked& asked = f.standIns.messages.asked.front();
@@ -207,7 +194,7 @@ void TestEditCycle::noKeepsThePlainFile()
     const std::string encrypted = f.Read("brief.zlt");
     f.standIns.messages.answers.enqueue(Answer::No);
 
-    End(f, Exit::Ausschalten);
+    f.End(Exit::Ausschalten);
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     QCOMPARE(f.Read("brief.txt"), CHANGED);
@@ -239,7 +226,7 @@ void TestEditCycle::cancelKeepsTheProgramRunning()
     const std::string encrypted = f.Read("brief.zlt");
     f.standIns.messages.answers.enqueue(Answer::Cancel);
 
-    End(f, road);
+    f.End(road);
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     QVERIFY(f.standIns.messages.shown.isEmpty());
@@ -250,7 +237,7 @@ void TestEditCycle::cancelKeepsTheProgramRunning()
     QCOMPARE(f.Read("brief.zlt"), encrypted);
 
     f.standIns.messages.answers.enqueue(Answer::Yes);
-    End(f, road);
+    f.End(road);
 
     QCOMPARE(f.standIns.messages.asked.size(), 2);
     QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt"));
@@ -271,11 +258,11 @@ void TestEditCycle::nobodyToAskKeepsChangedFiles()
         const std::string encrypted = f.Read("brief.zlt");
         if (cancelledBefore) {
             f.standIns.messages.answers.enqueue(Answer::Cancel);
-            End(f, Exit::Ausschalten);
+            f.End(Exit::Ausschalten);
             QCOMPARE(f.standIns.messages.asked.size(), 1);
         }
 
-        End(f, Exit::SessionEnd);
+        f.End(Exit::SessionEnd);
 
         QCOMPARE(f.standIns.messages.asked.size(), cancelledBefore ? 1 : 0);
         QVERIFY(f.standIns.messages.shown.isEmpty());
@@ -328,7 +315,7 @@ void TestEditCycle::aChangedSourceIsNotOverwritten()
     const std::string other = f.Exists("brief.zlt") ? f.Read("brief.zlt") : std::string();
     f.standIns.messages.answers.enqueue(Answer::Yes);
 
-    End(f, Exit::Ausschalten);
+    f.End(Exit::Ausschalten);
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     QCOMPARE(f.standIns.messages.asked.front().text, Question("brief.txt") + "\n\n" + note);
@@ -357,7 +344,7 @@ void TestEditCycle::twoFilesFromOneSource()
     f.Click("Start");
     f.Write("kopie.dat", "Die Kopie, geändert.\n");
 
-    End(f, Exit::Beenden);
+    f.End(Exit::Beenden);
 
     QCOMPARE(f.standIns.messages.asked.size(), 2);
     QCOMPARE(f.standIns.messages.asked[0].text, Question("brief.txt"));
@@ -395,7 +382,7 @@ void TestEditCycle::failuresKeepThePlainFile()
     DecryptAndChange(f);
     const std::string encrypted = f.Read("brief.zlt");
 
-    End(f, Exit::Ausschalten);
+    f.End(Exit::Ausschalten);
 
     QVERIFY(files.fired());
     QCOMPARE(f.standIns.messages.asked.size(), 1);

@@ -30,7 +30,7 @@ namespace {
 
 const std::string SECRET = "Geheim.";
 
-enum class Exit { Beenden, Ausschalten, TitleBar, SessionEnd };
+using Exit = WindowFixture::Exit;
 
 } // namespace
 
@@ -54,24 +54,8 @@ private slots:
     void exitFailuresAreIgnored();
 
 private:
-    static void End(WindowFixture& f, Exit road);
     static void Decrypt(WindowFixture& f, const QString& name);
 };
-
-void TestExitAction::End(WindowFixture& f, Exit road)
-{
-    switch (road) {
-    case Exit::Beenden: f.Trigger("Beenden"); return;
-    case Exit::Ausschalten: f.Click("Beenden2"); return;
-    // What the window system does when the title bar's close button is
-    // pressed.
-    case Exit::TitleBar: f.window().windowHandle()->close(); return;
-    // The session ends: the application quits its event loop.
-    case Exit::SessionEnd:
-        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-        return;
-    }
-}
 
 // Chooses name by the open dialog, which ticks "Zieldatei auto löschen", and
 // decrypts it.
@@ -156,7 +140,7 @@ void TestExitAction::exitRoads()
     QVERIFY(f.AutoDelete());
     QCOMPARE(f.Read("brief.txt"), SECRET);
 
-    End(f, road);
+    f.End(road);
 
     QCOMPARE(f.Listing(), std::string("brief.zlt"));
     QVERIFY(f.standIns.messages.shown.isEmpty());
@@ -174,7 +158,7 @@ void TestExitAction::exitWithoutAutoDeleteKeepsEverything()
     f.Click("Start");
     QVERIFY(!f.AutoDelete());
 
-    End(f, Exit::Beenden);
+    f.End(Exit::Beenden);
 
     QCOMPARE(f.Read("brief.txt"), SECRET);
     QVERIFY(!f.window().isVisible());
@@ -190,7 +174,7 @@ void TestExitAction::neverAFileTheProgramDidNotWrite()
     f.Write("brief.txt", "Das Original.");
     f.Choose(Road::Dialog, f.Path("brief.zlt"));
     QVERIFY(f.AutoDelete());
-    End(f, Exit::Beenden);
+    f.End(Exit::Beenden);
     QVERIFY(f.Exists("brief.txt"));
     QCOMPARE(f.Read("brief.txt"), std::string("Das Original."));
 
@@ -200,7 +184,7 @@ void TestExitAction::neverAFileTheProgramDidNotWrite()
     f.Open();
     Decrypt(f, "bild.zlt");
     f.Field("ZielDatei")->setText(f.Path("notiz.txt"));
-    End(f, Exit::Ausschalten);
+    f.End(Exit::Ausschalten);
     QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt notiz.txt"));
 }
 
@@ -242,7 +226,7 @@ void TestExitAction::notAFileChangedSince()
     // Asked, the person keeps the changes unencrypted.
     f.standIns.messages.answers.enqueue(Answer::No);
 
-    End(f, Exit::Beenden);
+    f.End(Exit::Beenden);
 
     QCOMPARE(f.standIns.messages.asked.size(), changed ? 1 : 0);
     QCOMPARE(f.Exists("brief.txt"), changed);
@@ -259,7 +243,7 @@ void TestExitAction::everyDecryptionOfTheRun()
     Decrypt(f, "brief.zlt");
     QCOMPARE(f.Listing(), std::string("bild.png bild.zlt brief.txt brief.zlt"));
 
-    End(f, Exit::TitleBar);
+    f.End(Exit::TitleBar);
 
     QCOMPARE(f.Listing(), std::string("bild.zlt brief.zlt"));
 }
@@ -275,7 +259,7 @@ void TestExitAction::encryptionsStay()
     f.Click("Start");
     QVERIFY(f.AutoDelete());
 
-    End(f, Exit::Beenden);
+    f.End(Exit::Beenden);
 
     QCOMPARE(f.Listing(), std::string("brief.zlt notiz.txt notiz.zlt"));
 }
@@ -302,7 +286,7 @@ void TestExitAction::exitFailuresAreIgnored()
         f.Click("Loeschen");
     }
 
-    End(f, Exit::Ausschalten);
+    f.End(Exit::Ausschalten);
 
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(files.fired(), step != Step::None);

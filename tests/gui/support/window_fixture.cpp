@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <filesystem>
@@ -120,6 +121,21 @@ void WindowFixture::Click(const char* name) const
 {
     QAbstractButton* button = Button(name);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+void WindowFixture::End(Exit road) const
+{
+    switch (road) {
+    case Exit::Beenden: Trigger("Beenden"); return;
+    case Exit::Ausschalten: Click("Beenden2"); return;
+    // What the window system does when the title bar's close button is
+    // pressed.
+    case Exit::TitleBar: window().windowHandle()->close(); return;
+    // The session ends: the application quits its event loop.
+    case Exit::SessionEnd:
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        return;
+    }
 }
 
 void WindowFixture::Trigger(const char* action) const

@@ -28,6 +28,9 @@ class WindowFixture {
 public:
     // The three roads by which a source comes.
     enum class Road { CommandLine, Dialog, Drop };
+    // The ways the program ends: the menu entry, the button, the title bar,
+    // the end of the session.
+    enum class Exit { Beenden, Ausschalten, TitleBar, SessionEnd };
 
     explicit WindowFixture(FileSystem& files = DefaultFileSystem());
     ~WindowFixture();
@@ -52,6 +55,8 @@ public:
     bool AutoDelete() const;
     void Click(const char* name) const;
     void Trigger(const char* action) const;
+    // Ends the program by road, as a person or the session does.
+    void End(Exit road) const;
 
     QString Path(const QString& name) const;
     std::string Native(const QString& name) const { return Path(name).toStdString(); }
