@@ -96,8 +96,9 @@ for program in zeltra-cli zeltra; do
     fail "$program im Paket ist nicht gestrippt"
   fi
 done
+# The first line of the GNU form names the program and its version.
 expect_equal "zeltra-cli --version aus dem Paket" "zeltra-cli $version" \
-  "$("$work/root/usr/bin/zeltra-cli" --version 2>&1 || true)"
+  "$("$work/root/usr/bin/zeltra-cli" --version 2>&1 | sed -n 1p)"
 
 
 # --- Licence and changelog ---

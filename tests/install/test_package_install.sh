@@ -49,7 +49,8 @@ if ! "${apt[@]}" install --no-install-recommends "$(realpath "$deb")" >"$work/in
   finish
 fi
 expect_equal "Paketstatus nach apt-get install" installed "$(state)"
-expect_equal "/usr/bin/zeltra-cli --version" "zeltra-cli $version" "$(/usr/bin/zeltra-cli --version 2>&1 || true)"
+# The first line of the GNU form names the program and its version.
+expect_equal "/usr/bin/zeltra-cli --version" "zeltra-cli $version" "$(/usr/bin/zeltra-cli --version 2>&1 | sed -n 1p)"
 [ -x /usr/bin/zeltra ] || fail "/usr/bin/zeltra fehlt"
 
 printf 'Ein Brief.\n' >"$work/brief.txt"
