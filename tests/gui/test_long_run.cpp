@@ -27,6 +27,7 @@
 #include <functional>
 #include <thread>
 
+#include "painted_captions.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -69,25 +70,6 @@ public:
     std::chrono::milliseconds delay{10};
     int opened = 0;
     int reads = 0;
-};
-
-// The captions a button showed each time it was painted.
-class PaintedCaptions final : public QObject {
-public:
-    explicit PaintedCaptions(QAbstractButton* button) : button_(button) { button->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == button_ && event->type() == QEvent::Paint) {
-            captions << button_->text();
-        }
-        return false;
-    }
-
-    QStringList captions;
-
-private:
-    QAbstractButton* button_;
 };
 
 // Everything a person sets in the window: field texts, ticks, options and

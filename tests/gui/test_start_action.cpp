@@ -19,6 +19,7 @@
 
 #include "expected_texts.h"
 #include "failing_file_system.h"
+#include "painted_captions.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -51,25 +52,6 @@ public:
     }
 
     std::function<void()> onRead;
-};
-
-// The captions a button showed each time it was painted.
-class PaintedCaptions final : public QObject {
-public:
-    explicit PaintedCaptions(QAbstractButton* button) : button_(button) { button->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == button_ && event->type() == QEvent::Paint) {
-            captions << button_->text();
-        }
-        return false;
-    }
-
-    QStringList captions;
-
-private:
-    QAbstractButton* button_;
 };
 
 } // namespace
