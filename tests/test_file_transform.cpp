@@ -855,6 +855,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          FaultCase{Step::CreateTemporary, 1, TransformError::TargetNotWritable},
                                          FaultCase{Step::Write, 1, TransformError::WriteFailed},
                                          FaultCase{Step::Write, 3, TransformError::WriteFailed},
+                                         // The last chunk of the decryption: written while nothing
+                                         // is left to read.
+                                         FaultCase{Step::Write, 4, TransformError::WriteFailed},
                                          FaultCase{Step::SetAttributes, 1, TransformError::WriteFailed},
                                          FaultCase{Step::Sync, 1, TransformError::WriteFailed},
                                          FaultCase{Step::NameTemporary, 1, TransformError::CommitFailed},

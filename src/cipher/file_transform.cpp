@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "chunk_buffer.h"
+#include "chunk_writer.h"
 #include "key_entry.h"
 #include "zlt_format.h"
 
@@ -30,34 +32,58 @@ std::error_code SourceReason(const std::error_code& error)
     return error == std::errc::invalid_argument ? std::error_code{} : error;
 }
 
-// Combines length bytes with key, eight at a time. memcpy keeps the word
-// access free of alignment and aliasing assumptions; compilers turn it into
-// plain loads and stores.
-void XorSpan(unsigned char* __restrict out, const unsigned char* __restrict key, std::size_t length)
+// Sixteen bytes that the compiler keeps in one vector register (SSE2 on
+// every x86-64, NEON on ARM), so that one instruction combines them all.
+typedef std::uint64_t Lanes __attribute__((vector_size(16)));
+
+// out = in ^ key for one vector's width. memcpy keeps the loads and stores
+// free of alignment and aliasing assumptions; compilers turn it into plain
+// unaligned vector moves.
+inline void XorLanes(const unsigned char* in, const unsigned char* key, unsigned char* out)
 {
+    Lanes a;
+    Lanes b;
+    std::memcpy(&a, in, sizeof a);
+    std::memcpy(&b, key, sizeof b);
+    a ^= b;
+    std::memcpy(out, &a, sizeof a);
+}
+
+// out = in ^ key for length bytes: 64 at a time in four independent
+// vectors, then eight, then one.
+void XorSpan(const unsigned char* __restrict in, const unsigned char* __restrict key, unsigned char* __restrict out,
+             std::size_t length)
+{
+    constexpr std::size_t kStep = 4 * sizeof(Lanes);
     std::size_t k = 0;
+    for (; k + kStep <= length; k += kStep) {
+        for (std::size_t v = 0; v < kStep; v += sizeof(Lanes)) {
+            XorLanes(in + k + v, key + k + v, out + k + v);
+        }
+    }
     for (; k + sizeof(std::uint64_t) <= length; k += sizeof(std::uint64_t)) {
         std::uint64_t a = 0;
         std::uint64_t b = 0;
-        std::memcpy(&a, out + k, sizeof a);
+        std::memcpy(&a, in + k, sizeof a);
         std::memcpy(&b, key + k, sizeof b);
         a ^= b;
         std::memcpy(out + k, &a, sizeof a);
     }
     for (; k < length; ++k) {
-        out[k] ^= key[k];
+        out[k] = in[k] ^ key[k];
     }
 }
 
-// Combines n bytes with the upper-cased keystream; payload byte j meets
-// keystream byte j mod BLOCK_SIZE. offset is the position of data[0] in the
-// keystream.
-void XorWithKeystream(unsigned char* data, std::size_t n, const Keystream& upper, std::size_t offset)
+// Combines n bytes of in with the upper-cased keystream into out; payload
+// byte j meets keystream byte j mod BLOCK_SIZE. offset is the position of
+// in[0] in the keystream.
+void XorWithKeystream(const unsigned char* in, unsigned char* out, std::size_t n, const Keystream& upper,
+                      std::size_t offset)
 {
     std::size_t i = 0;
     while (i < n) {
         const std::size_t length = std::min(n - i, BLOCK_SIZE - offset);
-        XorSpan(data + i, upper.data() + offset, length);
+        XorSpan(in + i, upper.data() + offset, out + i, length);
         i += length;
         offset = 0;
     }
@@ -233,36 +259,8 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
     if (!source_ || !temp_) {
         return Fail(TransformError::SourceUnreadable, std::make_error_code(std::errc::bad_file_descriptor));
     }
-    const Keystream upper = UpperKeystream(keystream);
-    std::vector<unsigned char> buffer(CHUNK_SIZE);
-    std::uint64_t done = 0;
-
-    for (;;) {
-        const std::size_t want =
-            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), payloadLength_ - done))
-                         : buffer.size();
-        std::size_t got = 0;
-        if (const std::error_code e = fs_.Read(source_.get(), buffer.data(), want, got)) {
-            return Fail(TransformError::SourceUnreadable, e);
-        }
-        if (lengthKnown_ && got < want) {
-            return Fail(TransformError::SourceChanged);
-        }
-        XorWithKeystream(buffer.data(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
-        if (const std::error_code e = fs_.Write(temp_.get(), buffer.data(), got)) {
-            return Fail(TransformError::WriteFailed, e);
-        }
-        done += got;
-        if (observer.progress) {
-            observer.progress(done, lengthKnown_ ? payloadLength_ : 0);
-        }
-        if (observer.stop && observer.stop()) {
-            return Fail(TransformError::Interrupted);
-        }
-        // A descriptor source ends where a read comes back short.
-        if (lengthKnown_ ? done == payloadLength_ : got < want) {
-            break;
-        }
+    if (const TransformStatus streamed = Stream(UpperKeystream(keystream), observer); !streamed.ok()) {
+        return Fail(streamed.error, std::error_code(streamed.systemError, std::generic_category()));
     }
     if (!lengthKnown_) {
         source_.reset();
@@ -280,6 +278,57 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
     }
     source_.reset();
     return Commit();
+}
+
+// Reads, combines and writes the payload chunk by chunk. A payload of more
+// than one chunk is written in the background while the next chunk is read
+// and combined. The writer is gone when this returns, so that a failure may
+// close and remove the temporary file.
+TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
+{
+    const bool encrypt = direction_ == Direction::Encrypt;
+    const std::size_t chunk =
+        lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, payloadLength_)) : CHUNK_SIZE;
+    // Each buffer is placed as its chunks are placed in their file: the
+    // header comes before the payload in the encrypted one.
+    ChunkBuffer in(chunk, encrypt ? 0 : HEADER_LENGTH);
+    ChunkWriter writer(fs_, temp_.get(), chunk, encrypt ? HEADER_LENGTH : 0,
+                       !lengthKnown_ || payloadLength_ > CHUNK_SIZE);
+    const auto failed = [](TransformError error, const std::error_code& e = {}) {
+        return TransformStatus{error, e.value()};
+    };
+    std::uint64_t done = 0;
+
+    for (;;) {
+        const std::size_t want =
+            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(chunk, payloadLength_ - done)) : chunk;
+        std::size_t got = 0;
+        if (const std::error_code e = fs_.Read(source_.get(), in.data(), want, got)) {
+            return failed(TransformError::SourceUnreadable, e);
+        }
+        if (lengthKnown_ && got < want) {
+            return failed(TransformError::SourceChanged);
+        }
+        XorWithKeystream(in.data(), writer.Buffer(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
+        if (const std::error_code e = writer.Submit(got)) {
+            return failed(TransformError::WriteFailed, e);
+        }
+        done += got;
+        if (observer.progress) {
+            observer.progress(done, lengthKnown_ ? payloadLength_ : 0);
+        }
+        if (observer.stop && observer.stop()) {
+            return failed(TransformError::Interrupted);
+        }
+        // A descriptor source ends where a read comes back short.
+        if (lengthKnown_ ? done == payloadLength_ : got < want) {
+            break;
+        }
+    }
+    if (const std::error_code e = writer.Finish()) {
+        return failed(TransformError::WriteFailed, e);
+    }
+    return {};
 }
 
 // Mode, owner and data reach the disk before the file gets a name; the name

@@ -134,6 +134,7 @@ private:
     TransformStatus CheckHeader(CheckValue check);
     TransformStatus OpenTarget(const TransformEnd& target, const ConfirmReplaceFn& confirmReplace,
                                const PathStatus& targetStatus);
+    TransformStatus Stream(const Keystream& upper, const TransformObserver& observer);
     TransformStatus Commit();
 
     FileSystem& fs_;

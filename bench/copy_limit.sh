@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Compares zeltra-cli with a plain copy by dd on the same file, in
+# alternating pairs within one run, and measures its peak memory.
+#
+#   bench/copy_limit.sh [ORDNER]
+#
+# ORDNER holds the test files (default /dev/shm; it needs three times the
+# file size free). On tmpfs the yardstick is `dd bs=1M`. On a disk every run
+# starts after a `sync`, and zeltra-cli, which waits until its result is on
+# the disk, is compared with `dd bs=1M conv=fsync`; the ratio to `dd bs=1M`,
+# which leaves its copy in the page cache, is shown as well.
+# Environment: ZELTRA_CLI (program to time, default build/zeltra-cli, built
+# when missing), ZELTRA_BENCH_MIB (file size, default 1024),
+# ZELTRA_BENCH_PAIRS (rounds, default 9; each round times the yardstick,
+# the encryption and the decryption once, in turns of order).
+# Exit status 0 when every target is met, 1 otherwise.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+folder="${1:-/dev/shm}"
+size_mib="${ZELTRA_BENCH_MIB:-1024}"
+pairs="${ZELTRA_BENCH_PAIRS:-9}"
+
+# Targets: each direction at most 1.10 times the yardstick (the median of
+# the ratios within a round), peak memory under 32 MiB.
+max_ratio=1.10
+max_rss_kib=32768
+
+require_tools hyperfine /usr/bin/time
+cli="$(zeltra_cli "$root")"
+make_work "$folder"
+
+src="$work/quelle.bin"
+zlt="$work/quelle.zlt"
+echo "Erzeuge $size_mib MiB Zufallsdaten in $work ..."
+head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$src"
+"$cli" -q "$src" "$zlt"
+cat "$src" "$zlt" >/dev/null
+
+on_disk=0
+[ "$(stat -f -c %T "$work")" = tmpfs ] || on_disk=1
+sync_first=""
+yardstick="dd bs=1M"
+if [ "$on_disk" = 1 ]; then
+  sync_first=" && sync"
+  yardstick="dd bs=1M conv=fsync"
+fi
+
+# One round: every command once, each after removing its own output of the
+# round before (so that no run pays for replacing a file); odd rounds in the
+# reverse order, so that no command always follows the same one.
+names=(dd verschluesseln entschluesseln)
+outputs=("$work/dd.out" "$work/enc.zlt" "$work/dec.bin")
+commands=("dd if=$src of=$work/dd.out bs=1M status=none"
+  "$cli -q $src $work/enc.zlt"
+  "$cli -q $zlt $work/dec.bin")
+if [ "$on_disk" = 1 ]; then
+  names+=(dd_fsync)
+  outputs+=("$work/dd_fsync.out")
+  commands+=("dd if=$src of=$work/dd_fsync.out bs=1M conv=fsync status=none")
+fi
+declare -A times
+for ((round = 0; round < pairs; round++)); do
+  args=()
+  prepares=()
+  for ((k = 0; k < ${#names[@]}; k++)); do
+    i=$k
+    ((round % 2 == 0)) || i=$((${#names[@]} - 1 - k))
+    args+=(-n "${names[$i]}" "${commands[$i]}")
+    prepares+=(--prepare "sh -c 'rm -f ${outputs[$i]}$sync_first'")
+  done
+  hyperfine -N --style none --runs 1 "${prepares[@]}" --export-csv "$work/runde.csv" "${args[@]}" >/dev/null
+  for name in "${names[@]}"; do
+    times[$name]+="$(median "$work/runde.csv" "$name") "
+  done
+  printf '.'
+done
+echo
+for name in "${names[@]}"; do echo "  Zeiten $name: ${times[$name]}"; done
+
+cmp -s "$src" "$work/dec.bin" || { echo "Entschlüsselung gibt die Quelle nicht zurück!" >&2; exit 1; }
+cmp -s "$zlt" "$work/enc.zlt" || { echo "Verschlüsselung gibt andere Bytes als zuvor!" >&2; exit 1; }
+
+# middle LIST: the median of a list of numbers.
+middle() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# ratios A B: the ratios of the two lists of times, round by round.
+ratios() { paste -d' ' <(tr ' ' '\n' <<<"${times[$1]}") <(tr ' ' '\n' <<<"${times[$2]}") | awk 'NF == 2 { printf "%s ", $1 / $2 }'; }
+
+peak_kib() { /usr/bin/time -f %M "$cli" -q "$@" 2>&1 >/dev/null | tail -n 1; }
+rm -f "$work/enc.zlt" "$work/dec.bin"
+enc_rss="$(peak_kib "$src" "$work/enc.zlt")"
+dec_rss="$(peak_kib "$zlt" "$work/dec.bin")"
+
+echo
+echo "Rechner: $(nproc) Kerne; $size_mib MiB in $folder ($(stat -f -c %T "$work")); $pairs Runden"
+for name in "${names[@]}"; do
+  echo "  Median $name: $(middle <<<"${times[$name]}") s"
+done
+echo "Höchster Speicherbedarf: verschlüsseln ${enc_rss} KiB, entschlüsseln ${dec_rss} KiB"
+echo
+base=dd
+[ "$on_disk" = 1 ] && base=dd_fsync
+echo "Ziele (Median der Verhältnisse je Runde):"
+for name in verschluesseln entschluesseln; do
+  r="$(ratios "$name" "$base" | middle)"
+  verdict "$name $r × $yardstick (höchstens $max_ratio)" "$r <= $max_ratio"
+  if [ "$on_disk" = 1 ]; then
+    echo "                 $name $(ratios "$name" dd | middle) × dd bs=1M ohne fsync (zum Vergleich)"
+  fi
+done
+verdict "Speicher verschlüsseln $enc_rss KiB (unter $max_rss_kib KiB)" "$enc_rss < $max_rss_kib"
+verdict "Speicher entschlüsseln $dec_rss KiB (unter $max_rss_kib KiB)" "$dec_rss < $max_rss_kib"
+exit "$failed"

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chunk_writer.h"
+
+#include <csignal>
+#include <pthread.h>
+
+namespace zeltra {
+
+ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, bool background)
+    : fs_(fs), file_(file), background_(background), slots_{{ChunkBuffer(chunkSize, offset)},
+                                                            {ChunkBuffer(background ? chunkSize : 0, offset)}}
+{
+    if (!background_) {
+        return;
+    }
+    // Signals stay with the caller's threads: the writer starts with all of
+    // them blocked, so that a handler never runs on it and its writes are
+    // never interrupted.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread_ = std::thread([this] { WriteInBackground(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+ChunkWriter::~ChunkWriter()
+{
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+}
+
+unsigned char* ChunkWriter::Buffer()
+{
+    Slot& slot = slots_[next_];
+    if (background_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !slot.full; });
+    }
+    return slot.buffer.data();
+}
+
+std::error_code ChunkWriter::Submit(std::size_t n)
+{
+    Slot& slot = slots_[next_];
+    if (!background_) {
+        if (!error_) {
+            error_ = fs_.Write(file_, slot.buffer.data(), n);
+        }
+        return error_;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    // After a failed write the writer takes no more chunks.
+    if (!error_) {
+        slot.length = n;
+        slot.full = true;
+        next_ = 1 - next_;
+        changed_.notify_all();
+    }
+    return error_;
+}
+
+std::error_code ChunkWriter::Finish()
+{
+    if (background_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return error_ || (!slots_[0].full && !slots_[1].full); });
+    }
+    return error_;
+}
+
+void ChunkWriter::WriteInBackground()
+{
+    int current = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        Slot& slot = slots_[current];
+        changed_.wait(lock, [&] { return closing_ || slot.full; });
+        if (closing_) {
+            return;
+        }
+        lock.unlock();
+        const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
+        lock.lock();
+        slot.full = false;
+        current = 1 - current;
+        if (error) {
+            error_ = error;
+            changed_.notify_all();
+            return;
+        }
+        changed_.notify_all();
+    }
+}
+
+} // namespace zeltra

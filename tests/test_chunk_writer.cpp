@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chunk writer: chunks reach the file whole and in order, in the
+// foreground and from its own thread, and a failed write ends the writing.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "chunk_writer.h"
+#include "failing_file_system.h"
+
+namespace zeltra {
+namespace {
+
+// Records every write instead of writing; the nth write (from 1) fails with
+// ENOSPC when failAt is set.
+class RecordingFileSystem final : public FileSystem {
+public:
+    std::error_code Write(std::FILE*, const unsigned char* data, std::size_t n) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lengths.push_back(n);
+        if (static_cast<int>(lengths.size()) == failAt) {
+            return test::Errno(ENOSPC);
+        }
+        written.append(reinterpret_cast<const char*>(data), n);
+        return {};
+    }
+
+    std::mutex mutex;
+    std::string written;
+    std::vector<std::size_t> lengths;
+    int failAt = 0;
+};
+
+constexpr std::size_t kChunk = 3 * 4096 + 5;
+
+// Hands over chunks of the given lengths, each filled with its own letter;
+// returns what the chunks held, in order, and the first error seen.
+std::string SubmitChunks(ChunkWriter& writer, const std::vector<std::size_t>& lengths, std::error_code& error)
+{
+    std::string expected;
+    char letter = 'a';
+    for (const std::size_t n : lengths) {
+        std::memset(writer.Buffer(), letter, n);
+        expected.append(n, letter);
+        ++letter;
+        if (const std::error_code e = writer.Submit(n); e && !error) {
+            error = e;
+        }
+    }
+    return expected;
+}
+
+TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
+{
+    const std::vector<std::vector<std::size_t>> cases = {
+        {}, {kChunk}, {kChunk, 1}, {kChunk, kChunk, kChunk, kChunk, kChunk, 17}, {1, kChunk, 0, kChunk, 2},
+    };
+    for (const bool background : {false, true}) {
+        for (const std::size_t offset : {std::size_t{0}, std::size_t{13}}) {
+            for (const auto& lengths : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << "background " << background << ", offset " << offset << ", chunks " << lengths.size());
+                RecordingFileSystem fs;
+                std::error_code error;
+                std::string expected;
+                {
+                    ChunkWriter writer(fs, nullptr, kChunk, offset, background);
+                    expected = SubmitChunks(writer, lengths, error);
+                    EXPECT_FALSE(writer.Finish());
+                }
+                EXPECT_FALSE(error);
+                EXPECT_EQ(fs.written, expected);
+                EXPECT_EQ(fs.lengths, lengths);
+            }
+        }
+    }
+}
+
+// After a failed write nothing more is written, and the failure is reported
+// at the latest by Finish, also when the last chunk is the one that failed.
+TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
+{
+    const std::vector<std::size_t> lengths(5, kChunk);
+    for (const bool background : {false, true}) {
+        for (const int failAt : {1, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << "background " << background << ", write " << failAt);
+            RecordingFileSystem fs;
+            fs.failAt = failAt;
+            std::error_code error;
+            ChunkWriter writer(fs, nullptr, kChunk, 0, background);
+            SubmitChunks(writer, lengths, error);
+            EXPECT_EQ(writer.Finish(), test::Errno(ENOSPC));
+            EXPECT_TRUE(!error || error == test::Errno(ENOSPC));
+            const std::lock_guard<std::mutex> lock(fs.mutex);
+            EXPECT_EQ(fs.lengths.size(), static_cast<std::size_t>(failAt));
+            EXPECT_EQ(fs.written.size(), static_cast<std::size_t>(failAt - 1) * kChunk);
+        }
+    }
+}
+
+} // namespace
+} // namespace zeltra
