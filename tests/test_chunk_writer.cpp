@@ -27,12 +27,20 @@ public:
             return test::Errno(ENOSPC);
         }
         written.append(reinterpret_cast<const char*>(data), n);
+        events += 'w';
         return {};
+    }
+
+    void StartWriteBack(std::FILE*) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        events += 's';
     }
 
     std::mutex mutex;
     std::string written;
     std::vector<std::size_t> lengths;
+    std::string events; // w for a write done, s for a write-back started
     int failAt = 0;
 };
 
@@ -69,7 +77,7 @@ TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
                 std::error_code error;
                 std::string expected;
                 {
-                    ChunkWriter writer(fs, nullptr, kChunk, offset, background);
+                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false});
                     expected = SubmitChunks(writer, lengths, error);
                     EXPECT_FALSE(writer.Finish());
                 }
@@ -92,13 +100,34 @@ TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
             RecordingFileSystem fs;
             fs.failAt = failAt;
             std::error_code error;
-            ChunkWriter writer(fs, nullptr, kChunk, 0, background);
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
             SubmitChunks(writer, lengths, error);
             EXPECT_EQ(writer.Finish(), test::Errno(ENOSPC));
             EXPECT_TRUE(!error || error == test::Errno(ENOSPC));
             const std::lock_guard<std::mutex> lock(fs.mutex);
             EXPECT_EQ(fs.lengths.size(), static_cast<std::size_t>(failAt));
             EXPECT_EQ(fs.written.size(), static_cast<std::size_t>(failAt - 1) * kChunk);
+        }
+    }
+}
+
+// Asked for, the disk is started on every chunk written, and only on one
+// written.
+TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
+{
+    const std::vector<std::size_t> lengths(4, kChunk);
+    for (const bool background : {false, true}) {
+        for (const int failAt : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "background " << background << ", write " << failAt);
+            RecordingFileSystem fs;
+            fs.failAt = failAt;
+            std::error_code error;
+            {
+                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true});
+                SubmitChunks(writer, lengths, error);
+                writer.Finish();
+            }
+            EXPECT_EQ(fs.events, failAt == 0 ? "wswswsws" : "wsws");
         }
     }
 }

@@ -6,11 +6,11 @@
 
 namespace zeltra {
 
-ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, bool background)
-    : fs_(fs), file_(file), background_(background), slots_{{ChunkBuffer(chunkSize, offset)},
-                                                            {ChunkBuffer(background ? chunkSize : 0, offset)}}
+ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options)
+    : fs_(fs), file_(file), options_(options), slots_{{ChunkBuffer(chunkSize, offset)},
+                                                      {ChunkBuffer(options.background ? chunkSize : 0, offset)}}
 {
-    if (!background_) {
+    if (!options_.background) {
         return;
     }
     // Signals stay with the caller's threads: the writer starts with all of
@@ -39,7 +39,7 @@ ChunkWriter::~ChunkWriter()
 unsigned char* ChunkWriter::Buffer()
 {
     Slot& slot = slots_[next_];
-    if (background_) {
+    if (options_.background) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return !slot.full; });
     }
@@ -49,9 +49,10 @@ unsigned char* ChunkWriter::Buffer()
 std::error_code ChunkWriter::Submit(std::size_t n)
 {
     Slot& slot = slots_[next_];
-    if (!background_) {
+    if (!options_.background) {
         if (!error_) {
-            error_ = fs_.Write(file_, slot.buffer.data(), n);
+            slot.length = n;
+            error_ = WriteSlot(slot);
         }
         return error_;
     }
@@ -68,11 +69,20 @@ std::error_code ChunkWriter::Submit(std::size_t n)
 
 std::error_code ChunkWriter::Finish()
 {
-    if (background_) {
+    if (options_.background) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return error_ || (!slots_[0].full && !slots_[1].full); });
     }
     return error_;
+}
+
+std::error_code ChunkWriter::WriteSlot(const Slot& slot)
+{
+    const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
+    if (!error && options_.startWriteBack) {
+        fs_.StartWriteBack(file_);
+    }
+    return error;
 }
 
 void ChunkWriter::WriteInBackground()
@@ -86,7 +96,7 @@ void ChunkWriter::WriteInBackground()
             return;
         }
         lock.unlock();
-        const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
+        const std::error_code error = WriteSlot(slot);
         lock.lock();
         slot.full = false;
         current = 1 - current;

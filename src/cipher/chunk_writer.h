@@ -20,15 +20,22 @@ namespace zeltra {
 //
 // The caller fills Buffer(), then hands it over with Submit. Every write
 // goes through fs.Write with file, in order, from one thread; nothing else
-// of fs is called. The first failed write ends the writing; Submit and
-// Finish report it from then on. Destroying the writer drops the chunks not
-// yet written and waits for a write under way, so that the file may be
-// closed afterwards.
+// of fs is called but StartWriteBack, after each write when asked for. The first failed write ends the writing; Submit
+// and Finish report it from then on. Destroying the writer drops the chunks not yet written and waits for a write under
+// way, so that the file may be closed afterwards.
 class ChunkWriter {
 public:
+    struct Options {
+        // Write on a thread of its own.
+        bool background = false;
+        // Have the disk start on each chunk once it is written (for a file
+        // that is synced at its end).
+        bool startWriteBack = false;
+    };
+
     // offset is the place within a page of the chunks' first bytes in the
     // file (see ChunkBuffer).
-    ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, bool background);
+    ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options);
     ~ChunkWriter();
 
     ChunkWriter(const ChunkWriter&) = delete;
@@ -49,10 +56,11 @@ private:
     };
 
     void WriteInBackground();
+    std::error_code WriteSlot(const Slot& slot);
 
     FileSystem& fs_;
     std::FILE* file_;
-    bool background_;
+    Options options_;
     Slot slots_[2];
     int next_ = 0; // the slot the caller fills next
 

@@ -328,6 +328,17 @@ std::error_code FileSystem::Sync(std::FILE* file)
     return ::fsync(::fileno(file)) == 0 ? std::error_code{} : LastError(EIO);
 }
 
+void FileSystem::StartWriteBack(std::FILE* file)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Linux: queue every dirty page of the file for writing (offset and
+    // length 0 mean the whole file); pages already on their way are skipped.
+    ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
 std::error_code FileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
 {
     if (!tempPath.empty()) {

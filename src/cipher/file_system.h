@@ -94,6 +94,12 @@ public:
     virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes);
     // Flushes a written file and waits until its data are on the disk.
     virtual std::error_code Sync(std::FILE* file);
+    // Asks the system to start writing the file's data to the disk now,
+    // without waiting, so that the disk works while the file is still being
+    // written and a later Sync has less to wait for. Only a hint: nothing
+    // is reported, and where the system knows no such request nothing
+    // happens.
+    virtual void StartWriteBack(std::FILE* file);
     // Gives a file from CreateTemporary a fresh name beside target, unless it
     // has one already (tempPath not empty).
     virtual std::error_code NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath);

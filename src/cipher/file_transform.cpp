@@ -293,7 +293,7 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
     // header comes before the payload in the encrypted one.
     ChunkBuffer in(chunk, encrypt ? 0 : HEADER_LENGTH);
     ChunkWriter writer(fs_, temp_.get(), chunk, encrypt ? HEADER_LENGTH : 0,
-                       !lengthKnown_ || payloadLength_ > CHUNK_SIZE);
+                       {!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
     };
