@@ -25,6 +25,8 @@ packages=(
   # appstreamcli the AppStream metadata, mandoc the manual pages.
   debhelper lintian devscripts blhc appstream mandoc
   xvfb xdotool imagemagick
+  # bench/startup.sh: its watcher sees the window mapped on the X server.
+  libxcb1-dev
   hyperfine openssl time
 )
 

@@ -4,11 +4,9 @@
 // system.
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QStringList>
-#include <QTranslator>
 
+#include "german_translation.h"
 #include "qt_clock.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
@@ -29,16 +27,6 @@ QStringList ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
-// German captions for Qt's own buttons and dialogs.
-void InstallGermanTranslation(QApplication& app, QTranslator& translator)
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(&translator);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -48,8 +36,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
     // Ties the window to the installed desktop entry (its icon, on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zeltra"));
-    QTranslator translator;
-    InstallGermanTranslation(app, translator);
+    zeltra::InstallGermanTranslationSoon(app);
     // The end of the session ends the program as "Beenden" does.
     const zeltra::TerminationSignals terminationSignals;
 
