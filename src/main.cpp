@@ -11,6 +11,7 @@
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
+#include "start_up_style.h"
 #include "termination_signals.h"
 #include "zeltra.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
 {
     const QStringList arguments = ProgramArguments(argc, argv);
     QApplication app(argc, argv);
+    // Before any widget exists: the application's style, with the icons
+    // that a window seldom shows made when they are first shown.
+    QApplication::setStyle(new zeltra::StartUpStyle);
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
     // Ties the window to the installed desktop entry (its icon, on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zeltra"));

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <limits>
 
@@ -162,7 +163,10 @@ void ZeltraForm::SetupWindow(QMainWindow& window)
 {
     window.setObjectName(QStringLiteral("Zeltra"));
     window.setWindowTitle(QStringLiteral("Zeltra"));
-    window.setWindowIcon(ZeltraIcon());
+    // The desktop shows the icon beside the title and in its task list; it
+    // is drawn after the window has appeared, at the first turn of the
+    // event loop, so that start-up does not wait for it.
+    QTimer::singleShot(0, &window, [&window] { window.setWindowIcon(ZeltraIcon()); });
     window.setFont(FormFont(DEFAULT_POINTS));
     auto* area = new QWidget(&window);
     area->setObjectName(QStringLiteral("ClientArea"));
