@@ -7,9 +7,11 @@
 #
 # ORDNER holds the test files (default /dev/shm; it needs three times the
 # file size free). On tmpfs the yardstick is `dd bs=1M`. On a disk every run
-# starts after a `sync`, and zeltra-cli, which waits until its result is on
-# the disk, is compared with `dd bs=1M conv=fsync`; the ratio to `dd bs=1M`,
-# which leaves its copy in the page cache, is shown as well.
+# starts after a `sync`. There zeltra-cli, which waits until a result file is
+# on the disk, is compared with `dd bs=1M conv=fsync`; and zeltra-cli writing
+# to its standard output, redirected to a file (not synced, like dd's copy,
+# which stays in the page cache), is compared with `dd bs=1M`: at most as
+# slow as dd.
 # Environment: ZELTRA_CLI (program to time, default build/zeltra-cli, built
 # when missing), ZELTRA_BENCH_MIB (file size, default 1024),
 # ZELTRA_BENCH_PAIRS (rounds, default 9; each round times the yardstick,
@@ -26,8 +28,10 @@ size_mib="${ZELTRA_BENCH_MIB:-1024}"
 pairs="${ZELTRA_BENCH_PAIRS:-9}"
 
 # Targets: each direction at most 1.10 times the yardstick (the median of
-# the ratios within a round), peak memory under 32 MiB.
+# the ratios within a round); on a disk, without sync, no slower than dd;
+# peak memory under 32 MiB.
 max_ratio=1.10
+max_page_cache_ratio=1.00
 max_rss_kib=32768
 
 require_tools hyperfine /usr/bin/time
@@ -59,21 +63,26 @@ commands=("dd if=$src of=$work/dd.out bs=1M status=none"
   "$cli -q $src $work/enc.zlt"
   "$cli -q $zlt $work/dec.bin")
 if [ "$on_disk" = 1 ]; then
-  names+=(dd_fsync)
-  outputs+=("$work/dd_fsync.out")
-  commands+=("dd if=$src of=$work/dd_fsync.out bs=1M conv=fsync status=none")
+  names+=(dd_fsync verschluesseln_stdout entschluesseln_stdout)
+  outputs+=("$work/dd_fsync.out" "$work/enc_stdout.zlt" "$work/dec_stdout.bin")
+  commands+=("dd if=$src of=$work/dd_fsync.out bs=1M conv=fsync status=none"
+    "sh -c '$cli -q $src - >$work/enc_stdout.zlt'"
+    "sh -c '$cli -q $zlt - >$work/dec_stdout.bin'")
 fi
+# One round untimed first: the first runs after the files were made pay for
+# settling the page cache.
 declare -A times
-for ((round = 0; round < pairs; round++)); do
+for ((round = -1; round < pairs; round++)); do
   args=()
   prepares=()
   for ((k = 0; k < ${#names[@]}; k++)); do
     i=$k
-    ((round % 2 == 0)) || i=$((${#names[@]} - 1 - k))
+    ((round % 2 != 1)) || i=$((${#names[@]} - 1 - k))
     args+=(-n "${names[$i]}" "${commands[$i]}")
     prepares+=(--prepare "sh -c 'rm -f ${outputs[$i]}$sync_first'")
   done
   hyperfine -N --style none --runs 1 "${prepares[@]}" --export-csv "$work/runde.csv" "${args[@]}" >/dev/null
+  ((round >= 0)) || continue
   for name in "${names[@]}"; do
     times[$name]+="$(median "$work/runde.csv" "$name") "
   done
@@ -84,6 +93,10 @@ for name in "${names[@]}"; do echo "  Zeiten $name: ${times[$name]}"; done
 
 cmp -s "$src" "$work/dec.bin" || { echo "Entschlüsselung gibt die Quelle nicht zurück!" >&2; exit 1; }
 cmp -s "$zlt" "$work/enc.zlt" || { echo "Verschlüsselung gibt andere Bytes als zuvor!" >&2; exit 1; }
+if [ "$on_disk" = 1 ]; then
+  cmp -s "$src" "$work/dec_stdout.bin" || { echo "Entschlüsselung (Standardausgabe) gibt die Quelle nicht zurück!" >&2; exit 1; }
+  cmp -s "$zlt" "$work/enc_stdout.zlt" || { echo "Verschlüsselung (Standardausgabe) gibt andere Bytes als zuvor!" >&2; exit 1; }
+fi
 
 # middle LIST: the median of a list of numbers.
 middle() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -108,10 +121,14 @@ echo "Ziele (Median der Verhältnisse je Runde):"
 for name in verschluesseln entschluesseln; do
   r="$(ratios "$name" "$base" | middle)"
   verdict "$name $r × $yardstick (höchstens $max_ratio)" "$r <= $max_ratio"
-  if [ "$on_disk" = 1 ]; then
-    echo "                 $name $(ratios "$name" dd | middle) × dd bs=1M ohne fsync (zum Vergleich)"
-  fi
 done
+if [ "$on_disk" = 1 ]; then
+  for name in verschluesseln_stdout entschluesseln_stdout; do
+    r="$(ratios "$name" dd | middle)"
+    verdict "$name $r × dd bs=1M, beide ohne fsync (höchstens $max_page_cache_ratio)" \
+      "$r <= $max_page_cache_ratio"
+  done
+fi
 verdict "Speicher verschlüsseln $enc_rss KiB (unter $max_rss_kib KiB)" "$enc_rss < $max_rss_kib"
 verdict "Speicher entschlüsseln $dec_rss KiB (unter $max_rss_kib KiB)" "$dec_rss < $max_rss_kib"
 exit "$failed"

@@ -148,13 +148,10 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     if (const TransformStatus opened = OpenTarget(target, confirmReplace, targetStatus); !opened.ok()) {
         return opened;
     }
+    // The header of an encrypted target goes out with the first chunk.
+    header_.clear();
     if (direction_ == Direction::Encrypt) {
-        const std::string field = settings.extensionField.value_or(ExtensionField(source.path));
-        const std::string header = field + FormatCheckValue(check);
-        if (const std::error_code e =
-                fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
-            return Fail(TransformError::WriteFailed, e);
-        }
+        header_ = settings.extensionField.value_or(ExtensionField(source.path)) + FormatCheckValue(check);
     }
     return {};
 }
@@ -284,24 +281,31 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 // than one chunk is written in the background while the next chunk is read
 // and combined. The writer is gone when this returns, so that a failure may
 // close and remove the temporary file.
+//
+// The target is written in chunks that begin at multiples of the chunk size
+// in the file, the first one with the header before its payload: a file
+// system writes whole pages fastest. The source buffer is placed within its
+// page as the chunks after the first lie in the source file, so that the
+// kernel's copies meet whole pages on both sides (see ChunkBuffer).
 TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
 {
-    const bool encrypt = direction_ == Direction::Encrypt;
+    const std::size_t sourceLead = direction_ == Direction::Decrypt ? HEADER_LENGTH : 0;
     const std::size_t chunk =
-        lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, payloadLength_)) : CHUNK_SIZE;
-    // Each buffer is placed as its chunks are placed in their file: the
-    // header comes before the payload in the encrypted one.
-    ChunkBuffer in(chunk, encrypt ? 0 : HEADER_LENGTH);
-    ChunkWriter writer(fs_, temp_.get(), chunk, encrypt ? HEADER_LENGTH : 0,
-                       {!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
+        lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, header_.size() + payloadLength_))
+                     : CHUNK_SIZE;
+    ChunkBuffer in(chunk, (sourceLead + ChunkBuffer::PAGE_SIZE - header_.size()) % ChunkBuffer::PAGE_SIZE);
+    ChunkWriter writer(fs_, temp_.get(), chunk, 0,
+                       {!lengthKnown_ || header_.size() + payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
     };
+    std::size_t lead = header_.size(); // bytes before the payload in this chunk
     std::uint64_t done = 0;
 
     for (;;) {
+        const std::size_t room = chunk - lead;
         const std::size_t want =
-            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(chunk, payloadLength_ - done)) : chunk;
+            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(room, payloadLength_ - done)) : room;
         std::size_t got = 0;
         if (const std::error_code e = fs_.Read(source_.get(), in.data(), want, got)) {
             return failed(TransformError::SourceUnreadable, e);
@@ -309,10 +313,13 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         if (lengthKnown_ && got < want) {
             return failed(TransformError::SourceChanged);
         }
-        XorWithKeystream(in.data(), writer.Buffer(), got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
-        if (const std::error_code e = writer.Submit(got)) {
+        unsigned char* out = writer.Buffer();
+        std::memcpy(out, header_.data(), lead);
+        XorWithKeystream(in.data(), out + lead, got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
+        if (const std::error_code e = writer.Submit(lead + got)) {
             return failed(TransformError::WriteFailed, e);
         }
+        lead = 0;
         done += got;
         if (observer.progress) {
             observer.progress(done, lengthKnown_ ? payloadLength_ : 0);
