@@ -69,22 +69,21 @@ TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
         {}, {kChunk}, {kChunk, 1}, {kChunk, kChunk, kChunk, kChunk, kChunk, 17}, {1, kChunk, 0, kChunk, 2},
     };
     for (const bool background : {false, true}) {
-        for (const std::size_t offset : {std::size_t{0}, std::size_t{13}}) {
-            for (const auto& lengths : cases) {
-                SCOPED_TRACE(testing::Message()
-                             << "background " << background << ", offset " << offset << ", chunks " << lengths.size());
-                RecordingFileSystem fs;
-                std::error_code error;
-                std::string expected;
-                {
-                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false});
-                    expected = SubmitChunks(writer, lengths, error);
-                    EXPECT_FALSE(writer.Finish());
-                }
-                EXPECT_FALSE(error);
-                EXPECT_EQ(fs.written, expected);
-                EXPECT_EQ(fs.lengths, lengths);
+        for (const auto& lengths : cases) {
+            SCOPED_TRACE(testing::Message() << "background " << background << ", chunks " << lengths.size());
+            RecordingFileSystem fs;
+            std::error_code error;
+            std::string expected;
+            {
+                ChunkWriter writer(fs, nullptr, kChunk, {background, false});
+                expected = SubmitChunks(writer, lengths, error);
+                EXPECT_FALSE(writer.Finish());
+                // Everything is written: a writer of its own waits for work.
+                EXPECT_EQ(writer.Idle(), background);
             }
+            EXPECT_FALSE(error);
+            EXPECT_EQ(fs.written, expected);
+            EXPECT_EQ(fs.lengths, lengths);
         }
     }
 }
@@ -100,7 +99,7 @@ TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
             RecordingFileSystem fs;
             fs.failAt = failAt;
             std::error_code error;
-            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
+            ChunkWriter writer(fs, nullptr, kChunk, {background, false});
             SubmitChunks(writer, lengths, error);
             EXPECT_EQ(writer.Finish(), test::Errno(ENOSPC));
             EXPECT_TRUE(!error || error == test::Errno(ENOSPC));
@@ -108,6 +107,30 @@ TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
             EXPECT_EQ(fs.lengths.size(), static_cast<std::size_t>(failAt));
             EXPECT_EQ(fs.written.size(), static_cast<std::size_t>(failAt - 1) * kChunk);
         }
+    }
+}
+
+// A chunk handed over with a last step gets it on the writing thread, just
+// before it is written; chunks without one go out as they are.
+TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
+{
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "background " << background);
+        RecordingFileSystem fs;
+        {
+            ChunkWriter writer(fs, nullptr, kChunk, {background, false});
+            for (int i = 0; i < 5; ++i) {
+                std::memset(writer.Buffer(), 'a' + i, 3);
+                const auto upper = [](unsigned char* data) {
+                    for (int k = 0; k < 3; ++k) {
+                        data[k] = static_cast<unsigned char>(data[k] - 'a' + 'A');
+                    }
+                };
+                EXPECT_FALSE(writer.Submit(3, i % 2 == 0 ? std::function<void(unsigned char*)>(upper) : nullptr));
+            }
+            EXPECT_FALSE(writer.Finish());
+        }
+        EXPECT_EQ(fs.written, "AAAbbbCCCdddEEE");
     }
 }
 
@@ -123,7 +146,7 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
             fs.failAt = failAt;
             std::error_code error;
             {
-                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true});
+                ChunkWriter writer(fs, nullptr, kChunk, {background, true});
                 SubmitChunks(writer, lengths, error);
                 writer.Finish();
             }

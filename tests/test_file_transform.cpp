@@ -16,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -133,6 +134,57 @@ TEST_F(FileTransformTest, PayloadByteMeetsKeystreamByteModuloBlock)
     const Keystream upper = UpperKeystream(KeyGen(kKey));
     for (std::size_t j = 0; j < payload.size(); ++j) {
         ASSERT_EQ(static_cast<unsigned char>(payload[j]), upper[j % BLOCK_SIZE]) << j;
+    }
+}
+
+// The real file system at a pace: slow reads leave the chunk writer waiting
+// for work, so that it combines the chunks; slow writes keep it busy, so
+// that the reading thread combines them.
+class PacedFileSystem final : public FileSystem {
+public:
+    explicit PacedFileSystem(bool slowReads) : slowReads_(slowReads) {}
+
+    std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
+    {
+        if (slowReads_) {
+            std::this_thread::sleep_for(kPause);
+        }
+        return FileSystem::Read(file, buffer, n, got);
+    }
+
+    std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override
+    {
+        if (!slowReads_) {
+            std::this_thread::sleep_for(kPause);
+        }
+        return FileSystem::Write(file, data, n);
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kPause{3};
+    bool slowReads_;
+};
+
+// Whichever thread combines a chunk, every payload byte meets its keystream
+// byte, and decrypting gives the source back.
+TEST_F(FileTransformTest, EitherThreadCombinesTheSameBytes)
+{
+    const std::string plain = PatternBytes(3 * FileTransform::CHUNK_SIZE + 7);
+    WriteFile(dir / "a.bin", plain);
+    const Keystream upper = UpperKeystream(KeyGen(kKey));
+    std::string expected = "bin" + FormatCheckValue(SchluesselTest(kKey));
+    for (std::size_t j = 0; j < plain.size(); ++j) {
+        expected += static_cast<char>(static_cast<unsigned char>(plain[j]) ^ upper[j % BLOCK_SIZE]);
+    }
+    for (const bool slowReads : {true, false}) {
+        SCOPED_TRACE(slowReads ? "slow reads" : "slow writes");
+        PacedFileSystem paced(slowReads);
+        fs::remove(dir / "a.zlt");
+        fs::remove(dir / "b.bin");
+        ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "a.zlt", kKey, {}, paced).ok());
+        EXPECT_TRUE(ReadFile(dir / "a.zlt") == expected);
+        ASSERT_TRUE(TransformFile(dir / "a.zlt", dir / "b.bin", kKey, {}, paced).ok());
+        EXPECT_TRUE(ReadFile(dir / "b.bin") == plain);
     }
 }
 

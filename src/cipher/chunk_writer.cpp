@@ -3,12 +3,13 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <utility>
 
 namespace zeltra {
 
-ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options)
-    : fs_(fs), file_(file), options_(options), slots_{{ChunkBuffer(chunkSize, offset)},
-                                                      {ChunkBuffer(options.background ? chunkSize : 0, offset)}}
+ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, Options options)
+    : fs_(fs), file_(file), options_(options), slots_{{ChunkBuffer(chunkSize), 0, false, {}},
+                                                      {ChunkBuffer(options.background ? chunkSize : 0), 0, false, {}}}
 {
     if (!options_.background) {
         return;
@@ -46,9 +47,10 @@ unsigned char* ChunkWriter::Buffer()
     return slot.buffer.data();
 }
 
-std::error_code ChunkWriter::Submit(std::size_t n)
+std::error_code ChunkWriter::Submit(std::size_t n, std::function<void(unsigned char*)> before)
 {
     Slot& slot = slots_[next_];
+    slot.before = std::move(before);
     if (!options_.background) {
         if (!error_) {
             slot.length = n;
@@ -67,6 +69,15 @@ std::error_code ChunkWriter::Submit(std::size_t n)
     return error_;
 }
 
+bool ChunkWriter::Idle()
+{
+    if (!options_.background) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return !slots_[0].full && !slots_[1].full;
+}
+
 std::error_code ChunkWriter::Finish()
 {
     if (options_.background) {
@@ -76,8 +87,11 @@ std::error_code ChunkWriter::Finish()
     return error_;
 }
 
-std::error_code ChunkWriter::WriteSlot(const Slot& slot)
+std::error_code ChunkWriter::WriteSlot(Slot& slot)
 {
+    if (slot.before) {
+        slot.before(slot.buffer.data());
+    }
     const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
     if (!error && options_.startWriteBack) {
         fs_.StartWriteBack(file_);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -33,9 +34,8 @@ public:
         bool startWriteBack = false;
     };
 
-    // offset is the place within a page of the chunks' first bytes in the
-    // file (see ChunkBuffer).
-    ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options);
+    // The buffers hold chunkSize bytes and start at a page boundary.
+    ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, Options options);
     ~ChunkWriter();
 
     ChunkWriter(const ChunkWriter&) = delete;
@@ -44,7 +44,11 @@ public:
     // The buffer to fill next (chunkSize bytes); waits until it is free.
     unsigned char* Buffer();
     // Hands over the first n bytes of Buffer(); the first write error so far.
-    std::error_code Submit(std::size_t n);
+    // before, if given, is called with the buffer on the writing thread just
+    // before the chunk is written (to finish the chunk there).
+    std::error_code Submit(std::size_t n, std::function<void(unsigned char*)> before = {});
+    // Whether the writer waits for work: every chunk handed over is written.
+    bool Idle();
     // Waits until every chunk handed over is written; the first write error.
     std::error_code Finish();
 
@@ -53,10 +57,11 @@ private:
         ChunkBuffer buffer;
         std::size_t length = 0;
         bool full = false;
+        std::function<void(unsigned char*)> before;
     };
 
     void WriteInBackground();
-    std::error_code WriteSlot(const Slot& slot);
+    std::error_code WriteSlot(Slot& slot);
 
     FileSystem& fs_;
     std::FILE* file_;

@@ -36,54 +36,52 @@ std::error_code SourceReason(const std::error_code& error)
 // every x86-64, NEON on ARM), so that one instruction combines them all.
 typedef std::uint64_t Lanes __attribute__((vector_size(16)));
 
-// out = in ^ key for one vector's width. memcpy keeps the loads and stores
+// data ^= key for one vector's width. memcpy keeps the loads and stores
 // free of alignment and aliasing assumptions; compilers turn it into plain
 // unaligned vector moves.
-inline void XorLanes(const unsigned char* in, const unsigned char* key, unsigned char* out)
+inline void XorLanes(unsigned char* data, const unsigned char* key)
 {
     Lanes a;
     Lanes b;
-    std::memcpy(&a, in, sizeof a);
+    std::memcpy(&a, data, sizeof a);
     std::memcpy(&b, key, sizeof b);
     a ^= b;
-    std::memcpy(out, &a, sizeof a);
+    std::memcpy(data, &a, sizeof a);
 }
 
-// out = in ^ key for length bytes: 64 at a time in four independent
-// vectors, then eight, then one.
-void XorSpan(const unsigned char* __restrict in, const unsigned char* __restrict key, unsigned char* __restrict out,
-             std::size_t length)
+// data ^= key for length bytes: 64 at a time in four independent vectors,
+// then eight, then one.
+void XorSpan(unsigned char* __restrict data, const unsigned char* __restrict key, std::size_t length)
 {
     constexpr std::size_t kStep = 4 * sizeof(Lanes);
     std::size_t k = 0;
     for (; k + kStep <= length; k += kStep) {
         for (std::size_t v = 0; v < kStep; v += sizeof(Lanes)) {
-            XorLanes(in + k + v, key + k + v, out + k + v);
+            XorLanes(data + k + v, key + k + v);
         }
     }
     for (; k + sizeof(std::uint64_t) <= length; k += sizeof(std::uint64_t)) {
         std::uint64_t a = 0;
         std::uint64_t b = 0;
-        std::memcpy(&a, in + k, sizeof a);
+        std::memcpy(&a, data + k, sizeof a);
         std::memcpy(&b, key + k, sizeof b);
         a ^= b;
-        std::memcpy(out + k, &a, sizeof a);
+        std::memcpy(data + k, &a, sizeof a);
     }
     for (; k < length; ++k) {
-        out[k] = in[k] ^ key[k];
+        data[k] ^= key[k];
     }
 }
 
-// Combines n bytes of in with the upper-cased keystream into out; payload
-// byte j meets keystream byte j mod BLOCK_SIZE. offset is the position of
-// in[0] in the keystream.
-void XorWithKeystream(const unsigned char* in, unsigned char* out, std::size_t n, const Keystream& upper,
-                      std::size_t offset)
+// Combines n bytes with the upper-cased keystream; payload byte j meets
+// keystream byte j mod BLOCK_SIZE. offset is the position of data[0] in the
+// keystream.
+void XorWithKeystream(unsigned char* data, std::size_t n, const Keystream& upper, std::size_t offset)
 {
     std::size_t i = 0;
     while (i < n) {
         const std::size_t length = std::min(n - i, BLOCK_SIZE - offset);
-        XorSpan(in + i, upper.data() + offset, out + i, length);
+        XorSpan(data + i, upper.data() + offset, length);
         i += length;
         offset = 0;
     }
@@ -278,23 +276,21 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 }
 
 // Reads, combines and writes the payload chunk by chunk. A payload of more
-// than one chunk is written in the background while the next chunk is read
-// and combined. The writer is gone when this returns, so that a failure may
-// close and remove the temporary file.
+// than one chunk is written in the background while the next chunk is read.
+// Each chunk is read straight into the writer's buffer and combined there,
+// in place, by whichever thread has time. The writer is gone when this
+// returns, so that a failure may close and remove the temporary file.
 //
 // The target is written in chunks that begin at multiples of the chunk size
-// in the file, the first one with the header before its payload: a file
-// system writes whole pages fastest. The source buffer is placed within its
-// page as the chunks after the first lie in the source file, so that the
-// kernel's copies meet whole pages on both sides (see ChunkBuffer).
+// in the file, the first one with the header before its payload: the kernel
+// copies whole pages into the file's cache (see ChunkBuffer), and a file
+// system writes whole pages fastest.
 TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
 {
-    const std::size_t sourceLead = direction_ == Direction::Decrypt ? HEADER_LENGTH : 0;
     const std::size_t chunk =
         lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, header_.size() + payloadLength_))
                      : CHUNK_SIZE;
-    ChunkBuffer in(chunk, (sourceLead + ChunkBuffer::PAGE_SIZE - header_.size()) % ChunkBuffer::PAGE_SIZE);
-    ChunkWriter writer(fs_, temp_.get(), chunk, 0,
+    ChunkWriter writer(fs_, temp_.get(), chunk,
                        {!lengthKnown_ || header_.size() + payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
@@ -306,17 +302,28 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         const std::size_t room = chunk - lead;
         const std::size_t want =
             lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(room, payloadLength_ - done)) : room;
+        unsigned char* out = writer.Buffer();
+        std::memcpy(out, header_.data(), lead);
         std::size_t got = 0;
-        if (const std::error_code e = fs_.Read(source_.get(), in.data(), want, got)) {
+        if (const std::error_code e = fs_.Read(source_.get(), out + lead, want, got)) {
             return failed(TransformError::SourceUnreadable, e);
         }
         if (lengthKnown_ && got < want) {
             return failed(TransformError::SourceChanged);
         }
-        unsigned char* out = writer.Buffer();
-        std::memcpy(out, header_.data(), lead);
-        XorWithKeystream(in.data(), out + lead, got, upper, static_cast<std::size_t>(done % BLOCK_SIZE));
-        if (const std::error_code e = writer.Submit(lead + got)) {
+        const std::size_t keyOffset = static_cast<std::size_t>(done % BLOCK_SIZE);
+        auto combine = [&upper, lead, got, keyOffset](unsigned char* data) {
+            XorWithKeystream(data + lead, got, upper, keyOffset);
+        };
+        // Whichever side has time combines the chunk: the writer when it
+        // waits for work (reading is the slower side, as from a disk's
+        // cache), else this thread (writing is, as into tmpfs).
+        const bool writerWaits = writer.Idle();
+        if (!writerWaits) {
+            combine(out);
+        }
+        if (const std::error_code e =
+                writer.Submit(lead + got, writerWaits ? std::function<void(unsigned char*)>(combine) : nullptr)) {
             return failed(TransformError::WriteFailed, e);
         }
         lead = 0;
