@@ -5,12 +5,12 @@
 #
 #   bench/copy_limit.sh [ORDNER]
 #
-# ORDNER holds the test files (default /dev/shm; it needs three times the
+# ORDNER holds the test files (default /dev/shm; it needs some six times the
 # file size free). On tmpfs the yardstick is `dd bs=1M`. On a disk every run
 # starts after a `sync`. There zeltra-cli, which waits until a result file is
-# on the disk, is compared with `dd bs=1M conv=fsync`; and zeltra-cli writing
-# to its standard output, redirected to a file (not synced, like dd's copy,
-# which stays in the page cache), is compared with `dd bs=1M`: at most as
+# on the disk, is compared with `dd bs=1M conv=fsync` writing a new file;
+# and zeltra-cli writing to its standard output, overwriting a file that is
+# in the page cache, with `dd bs=1M conv=notrunc` doing the same: at most as
 # slow as dd.
 # Environment: ZELTRA_CLI (program to time, default build/zeltra-cli, built
 # when missing), ZELTRA_BENCH_MIB (file size, default 1024),
@@ -47,41 +47,49 @@ cat "$src" "$zlt" >/dev/null
 
 on_disk=0
 [ "$(stat -f -c %T "$work")" = tmpfs ] || on_disk=1
-sync_first=""
-yardstick="dd bs=1M"
-if [ "$on_disk" = 1 ]; then
-  sync_first=" && sync"
+
+# Each command with the preparation before each of its runs. A command that
+# writes a new file removes its output of the round before first, so that no
+# run pays for replacing a file; odd rounds run in the reverse order, so that
+# no command always follows the same one.
+names=()
+commands=()
+prepares=()
+add() { names+=("$1"); commands+=("$2"); prepares+=("$3"); }
+if [ "$on_disk" = 0 ]; then
+  yardstick="dd bs=1M"
+  add dd "dd if=$src of=$work/dd.out bs=1M status=none" "rm -f $work/dd.out"
+  add verschluesseln "$cli -q $src $work/enc.zlt" "rm -f $work/enc.zlt"
+  add entschluesseln "$cli -q $zlt $work/dec.bin" "rm -f $work/dec.bin"
+else
+  # On a disk every run starts after a sync. A result file is synced before
+  # it gets its name: the yardstick writes a new file and syncs it too.
   yardstick="dd bs=1M conv=fsync"
+  add dd_fsync "dd if=$src of=$work/dd_fsync.out bs=1M conv=fsync status=none" "rm -f $work/dd_fsync.out && sync"
+  add verschluesseln "$cli -q $src $work/enc.zlt" "rm -f $work/enc.zlt && sync"
+  add entschluesseln "$cli -q $zlt $work/dec.bin" "rm -f $work/dec.bin && sync"
+  # In the page cache: dd and zeltra-cli (to its standard output) overwrite
+  # a file of theirs that is already there, in place (the first round makes
+  # them), so that freeing and allocating blocks (with online discard, a
+  # source of scatter of its own) plays no part.
+  add dd "dd if=$src of=$work/dd.out bs=1M conv=notrunc status=none" "sync"
+  add verschluesseln_stdout "sh -c '$cli -q $src - 1<>$work/enc_stdout.zlt'" "sync"
+  add entschluesseln_stdout "sh -c '$cli -q $zlt - 1<>$work/dec_stdout.bin'" "sync"
 fi
 
-# One round: every command once, each after removing its own output of the
-# round before (so that no run pays for replacing a file); odd rounds in the
-# reverse order, so that no command always follows the same one.
-names=(dd verschluesseln entschluesseln)
-outputs=("$work/dd.out" "$work/enc.zlt" "$work/dec.bin")
-commands=("dd if=$src of=$work/dd.out bs=1M status=none"
-  "$cli -q $src $work/enc.zlt"
-  "$cli -q $zlt $work/dec.bin")
-if [ "$on_disk" = 1 ]; then
-  names+=(dd_fsync verschluesseln_stdout entschluesseln_stdout)
-  outputs+=("$work/dd_fsync.out" "$work/enc_stdout.zlt" "$work/dec_stdout.bin")
-  commands+=("dd if=$src of=$work/dd_fsync.out bs=1M conv=fsync status=none"
-    "sh -c '$cli -q $src - >$work/enc_stdout.zlt'"
-    "sh -c '$cli -q $zlt - >$work/dec_stdout.bin'")
-fi
 # One round untimed first: the first runs after the files were made pay for
 # settling the page cache.
 declare -A times
 for ((round = -1; round < pairs; round++)); do
   args=()
-  prepares=()
+  steps=()
   for ((k = 0; k < ${#names[@]}; k++)); do
     i=$k
     ((round % 2 != 1)) || i=$((${#names[@]} - 1 - k))
     args+=(-n "${names[$i]}" "${commands[$i]}")
-    prepares+=(--prepare "sh -c 'rm -f ${outputs[$i]}$sync_first'")
+    steps+=(--prepare "sh -c '${prepares[$i]}'")
   done
-  hyperfine -N --style none --runs 1 "${prepares[@]}" --export-csv "$work/runde.csv" "${args[@]}" >/dev/null
+  hyperfine -N --style none --runs 1 "${steps[@]}" --export-csv "$work/runde.csv" "${args[@]}" >/dev/null
   ((round >= 0)) || continue
   for name in "${names[@]}"; do
     times[$name]+="$(median "$work/runde.csv" "$name") "
