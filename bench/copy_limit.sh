@@ -41,9 +41,7 @@ make_work "$folder"
 src="$work/quelle.bin"
 zlt="$work/quelle.zlt"
 echo "Erzeuge $size_mib MiB Zufallsdaten in $work ..."
-head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$src"
-"$cli" -q "$src" "$zlt"
-cat "$src" "$zlt" >/dev/null
+make_source "$cli" "$src" "$zlt" "$size_mib"
 
 on_disk=0
 [ "$(stat -f -c %T "$work")" = tmpfs ] || on_disk=1
@@ -111,10 +109,9 @@ middle() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print
 # ratios A B: the ratios of the two lists of times, round by round.
 ratios() { paste -d' ' <(tr ' ' '\n' <<<"${times[$1]}") <(tr ' ' '\n' <<<"${times[$2]}") | awk 'NF == 2 { printf "%s ", $1 / $2 }'; }
 
-peak_kib() { /usr/bin/time -f %M "$cli" -q "$@" 2>&1 >/dev/null | tail -n 1; }
 rm -f "$work/enc.zlt" "$work/dec.bin"
-enc_rss="$(peak_kib "$src" "$work/enc.zlt")"
-dec_rss="$(peak_kib "$zlt" "$work/dec.bin")"
+enc_rss="$(peak_kib "$cli" "$src" "$work/enc.zlt")"
+dec_rss="$(peak_kib "$cli" "$zlt" "$work/dec.bin")"
 
 echo
 echo "Rechner: $(nproc) Kerne; $size_mib MiB in $folder ($(stat -f -c %T "$work")); $pairs Runden"

@@ -35,6 +35,21 @@ make_work() {
   trap 'rm -rf "$work"' EXIT
 }
 
+# make_source CLI SOURCE ENCRYPTED MIB: MIB MiB of random bytes in SOURCE,
+# encrypted by CLI into ENCRYPTED, both then read into the page cache.
+make_source() {
+  head -c "$(($4 * 1024 * 1024))" /dev/urandom >"$2"
+  "$1" -q "$2" "$3"
+  cat "$2" "$3" >/dev/null
+}
+
+# peak_kib CLI ARGUMENT...: the peak memory in KiB of one quiet run of CLI.
+peak_kib() {
+  local cli="$1"
+  shift
+  /usr/bin/time -f %M "$cli" -q "$@" 2>&1 >/dev/null | tail -n 1
+}
+
 # median CSV NAME: the median in seconds of the command NAME in hyperfine's
 # CSV export.
 median() { awk -F, -v name="$2" '$1 == name { printf "%.4f", $4 }' "$1"; }

@@ -35,11 +35,8 @@ make_work "$folder"
 src="$work/quelle.bin"
 zlt="$work/quelle.zlt"
 echo "Erzeuge $size_mib MiB Zufallsdaten in $work ..."
-head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$src"
-"$cli" "$src" "$zlt" 2>/dev/null
-
-# Into the page cache, so that every command reads from memory.
-cat "$src" "$zlt" >/dev/null
+# Into the page cache too, so that every command reads from memory.
+make_source "$cli" "$src" "$zlt" "$size_mib"
 
 key=000102030405060708090a0b0c0d0e0f
 iv=00000000000000000000000000000000
@@ -62,10 +59,9 @@ enc_s="$(median "$csv" verschluesseln)"
 dec_s="$(median "$csv" entschluesseln)"
 ssl_s="$(median "$csv" openssl)"
 
-peak_kib() { /usr/bin/time -f %M "$cli" "$@" 2>&1 >/dev/null | tail -n 1; }
 rm -f "$work/enc.zlt" "$work/dec.bin"
-enc_rss="$(peak_kib "$src" "$work/enc.zlt")"
-dec_rss="$(peak_kib "$zlt" "$work/dec.bin")"
+enc_rss="$(peak_kib "$cli" "$src" "$work/enc.zlt")"
+dec_rss="$(peak_kib "$cli" "$zlt" "$work/dec.bin")"
 
 
 echo
