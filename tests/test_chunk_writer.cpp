@@ -68,22 +68,26 @@ TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
     const std::vector<std::vector<std::size_t>> cases = {
         {}, {kChunk}, {kChunk, 1}, {kChunk, kChunk, kChunk, kChunk, kChunk, 17}, {1, kChunk, 0, kChunk, 2},
     };
-    for (const bool background : {false, true}) {
-        for (const auto& lengths : cases) {
-            SCOPED_TRACE(testing::Message() << "background " << background << ", chunks " << lengths.size());
-            RecordingFileSystem fs;
-            std::error_code error;
-            std::string expected;
-            {
-                ChunkWriter writer(fs, nullptr, kChunk, {background, false});
-                expected = SubmitChunks(writer, lengths, error);
-                EXPECT_FALSE(writer.Finish());
-                // Everything is written: a writer of its own waits for work.
-                EXPECT_EQ(writer.Idle(), background);
+    // Buffers at the start of a page and behind a header within one.
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{13}}) {
+        for (const bool background : {false, true}) {
+            for (const auto& lengths : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << "offset " << offset << ", background " << background << ", chunks " << lengths.size());
+                RecordingFileSystem fs;
+                std::error_code error;
+                std::string expected;
+                {
+                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false});
+                    expected = SubmitChunks(writer, lengths, error);
+                    EXPECT_FALSE(writer.Finish());
+                    // Everything is written: a writer of its own waits for work.
+                    EXPECT_EQ(writer.Idle(), background);
+                }
+                EXPECT_FALSE(error);
+                EXPECT_EQ(fs.written, expected);
+                EXPECT_EQ(fs.lengths, lengths);
             }
-            EXPECT_FALSE(error);
-            EXPECT_EQ(fs.written, expected);
-            EXPECT_EQ(fs.lengths, lengths);
         }
     }
 }
@@ -99,7 +103,7 @@ TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
             RecordingFileSystem fs;
             fs.failAt = failAt;
             std::error_code error;
-            ChunkWriter writer(fs, nullptr, kChunk, {background, false});
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
             SubmitChunks(writer, lengths, error);
             EXPECT_EQ(writer.Finish(), test::Errno(ENOSPC));
             EXPECT_TRUE(!error || error == test::Errno(ENOSPC));
@@ -118,7 +122,7 @@ TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
         SCOPED_TRACE(testing::Message() << "background " << background);
         RecordingFileSystem fs;
         {
-            ChunkWriter writer(fs, nullptr, kChunk, {background, false});
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
             for (int i = 0; i < 5; ++i) {
                 std::memset(writer.Buffer(), 'a' + i, 3);
                 const auto upper = [](unsigned char* data) {
@@ -146,7 +150,7 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
             fs.failAt = failAt;
             std::error_code error;
             {
-                ChunkWriter writer(fs, nullptr, kChunk, {background, true});
+                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true});
                 SubmitChunks(writer, lengths, error);
                 writer.Finish();
             }

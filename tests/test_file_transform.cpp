@@ -446,9 +446,8 @@ TEST_F(FileTransformTest, ObserverHearsTheRunInOrder)
     };
     observer.progress = [&](std::uint64_t done, std::uint64_t) { events.push_back(std::to_string(done)); };
     ASSERT_TRUE(TransformFile(dir / "a.bin", target, kKey, observer).ok());
-    // The first chunk written carries the header before its payload.
-    const std::string chunk = std::to_string(FileTransform::CHUNK_SIZE - HEADER_LENGTH);
-    const std::string twoChunks = std::to_string(2 * FileTransform::CHUNK_SIZE - HEADER_LENGTH);
+    const std::string chunk = std::to_string(FileTransform::CHUNK_SIZE);
+    const std::string twoChunks = std::to_string(2 * FileTransform::CHUNK_SIZE);
     const std::string all = std::to_string(plain.size());
     EXPECT_EQ(events, (std::vector<std::string>{"confirm", "encrypt " + all + " alt", chunk, twoChunks, all}));
 
@@ -731,8 +730,7 @@ TEST_F(FileTransformTest, TemporaryFileIsPrivateWhileWritten)
                               }),
                               noUnnamed)
                     .ok());
-    ASSERT_GE(modes.size(), 2U);
-    EXPECT_EQ(modes, std::vector<unsigned>(modes.size(), 0600));
+    EXPECT_EQ(modes, (std::vector<unsigned>{0600, 0600}));
     EXPECT_EQ(ModeOf(dir / "gross.zlt"), 0644U);
 }
 

@@ -7,24 +7,26 @@
 
 namespace zeltra {
 
-// Memory for one chunk of a file, starting at a page boundary. The kernel
-// copies between a file's cached pages and a process page by page, fastest
-// when the bytes sit at the same place within a page on both sides: a
-// chunk that starts at a page boundary of its file, in a buffer that starts
-// at one, meets that.
+// Memory for one chunk of a file, its first byte at a chosen place within a
+// page. The kernel copies between a file's cached pages and a process page
+// by page, fastest when the bytes sit at the same place within a page on
+// both sides: a buffer placed as its chunk's bytes are placed in the file
+// meets that.
 class ChunkBuffer {
 public:
     static constexpr std::size_t PAGE_SIZE = 4096;
 
-    // Room for size bytes. They are left as the allocator gives them: every
-    // user writes before it reads.
-    explicit ChunkBuffer(std::size_t size)
-        : pages_(new Page[std::max<std::size_t>(1, (size + PAGE_SIZE - 1) / PAGE_SIZE)])
+    // Room for size bytes, the first at offset within a page (offset is
+    // taken modulo PAGE_SIZE). The bytes are left as the allocator gives
+    // them: every user writes before it reads.
+    ChunkBuffer(std::size_t size, std::size_t offset)
+        : pages_(new Page[std::max<std::size_t>(1, (offset % PAGE_SIZE + size + PAGE_SIZE - 1) / PAGE_SIZE)]),
+          offset_(offset % PAGE_SIZE)
     {
     }
 
-    unsigned char* data() { return pages_[0].bytes; }
-    const unsigned char* data() const { return pages_[0].bytes; }
+    unsigned char* data() { return pages_[0].bytes + offset_; }
+    const unsigned char* data() const { return pages_[0].bytes + offset_; }
 
 private:
     struct alignas(PAGE_SIZE) Page {
@@ -32,6 +34,7 @@ private:
     };
 
     std::unique_ptr<Page[]> pages_;
+    std::size_t offset_;
 };
 
 } // namespace zeltra

@@ -7,9 +7,10 @@
 
 namespace zeltra {
 
-ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, Options options)
-    : fs_(fs), file_(file), options_(options), slots_{{ChunkBuffer(chunkSize), 0, false, {}},
-                                                      {ChunkBuffer(options.background ? chunkSize : 0), 0, false, {}}}
+ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options)
+    : fs_(fs), file_(file),
+      options_(options), slots_{{ChunkBuffer(chunkSize, offset), 0, false, {}},
+                                {ChunkBuffer(options.background ? chunkSize : 0, offset), 0, false, {}}}
 {
     if (!options_.background) {
         return;

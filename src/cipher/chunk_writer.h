@@ -34,8 +34,10 @@ public:
         bool startWriteBack = false;
     };
 
-    // The buffers hold chunkSize bytes and start at a page boundary.
-    ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, Options options);
+    // The buffers hold chunkSize bytes, the first at offset within a page:
+    // the place within a page of the chunks' first bytes in the file (see
+    // ChunkBuffer).
+    ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options);
     ~ChunkWriter();
 
     ChunkWriter(const ChunkWriter&) = delete;

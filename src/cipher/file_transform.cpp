@@ -146,10 +146,13 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     if (const TransformStatus opened = OpenTarget(target, confirmReplace, targetStatus); !opened.ok()) {
         return opened;
     }
-    // The header of an encrypted target goes out with the first chunk.
-    header_.clear();
     if (direction_ == Direction::Encrypt) {
-        header_ = settings.extensionField.value_or(ExtensionField(source.path)) + FormatCheckValue(check);
+        const std::string field = settings.extensionField.value_or(ExtensionField(source.path));
+        const std::string header = field + FormatCheckValue(check);
+        if (const std::error_code e =
+                fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
+            return Fail(TransformError::WriteFailed, e);
+        }
     }
     return {};
 }
@@ -280,41 +283,32 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 // Each chunk is read straight into the writer's buffer and combined there,
 // in place, by whichever thread has time. The writer is gone when this
 // returns, so that a failure may close and remove the temporary file.
-//
-// The target is written in chunks that begin at multiples of the chunk size
-// in the file, the first one with the header before its payload: the kernel
-// copies whole pages into the file's cache (see ChunkBuffer), and a file
-// system writes whole pages fastest.
 TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
 {
     const std::size_t chunk =
-        lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, header_.size() + payloadLength_))
-                     : CHUNK_SIZE;
-    ChunkWriter writer(fs_, temp_.get(), chunk,
-                       {!lengthKnown_ || header_.size() + payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
+        lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, payloadLength_)) : CHUNK_SIZE;
+    // The buffers sit within their pages as the chunks sit in the target,
+    // behind the header in an encrypted one.
+    ChunkWriter writer(fs_, temp_.get(), chunk, direction_ == Direction::Encrypt ? HEADER_LENGTH : 0,
+                       {!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
     };
-    std::size_t lead = header_.size(); // bytes before the payload in this chunk
     std::uint64_t done = 0;
 
     for (;;) {
-        const std::size_t room = chunk - lead;
         const std::size_t want =
-            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(room, payloadLength_ - done)) : room;
+            lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(chunk, payloadLength_ - done)) : chunk;
         unsigned char* out = writer.Buffer();
-        std::memcpy(out, header_.data(), lead);
         std::size_t got = 0;
-        if (const std::error_code e = fs_.Read(source_.get(), out + lead, want, got)) {
+        if (const std::error_code e = fs_.Read(source_.get(), out, want, got)) {
             return failed(TransformError::SourceUnreadable, e);
         }
         if (lengthKnown_ && got < want) {
             return failed(TransformError::SourceChanged);
         }
         const std::size_t keyOffset = static_cast<std::size_t>(done % BLOCK_SIZE);
-        auto combine = [&upper, lead, got, keyOffset](unsigned char* data) {
-            XorWithKeystream(data + lead, got, upper, keyOffset);
-        };
+        auto combine = [&upper, got, keyOffset](unsigned char* data) { XorWithKeystream(data, got, upper, keyOffset); };
         // Whichever side has time combines the chunk: the writer when it
         // waits for work (reading is the slower side, as from a disk's
         // cache), else this thread (writing is, as into tmpfs).
@@ -323,10 +317,9 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
             combine(out);
         }
         if (const std::error_code e =
-                writer.Submit(lead + got, writerWaits ? std::function<void(unsigned char*)>(combine) : nullptr)) {
+                writer.Submit(got, writerWaits ? std::function<void(unsigned char*)>(combine) : nullptr)) {
             return failed(TransformError::WriteFailed, e);
         }
-        lead = 0;
         done += got;
         if (observer.progress) {
             observer.progress(done, lengthKnown_ ? payloadLength_ : 0);

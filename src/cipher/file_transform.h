@@ -92,8 +92,7 @@ public:
 
     // Decides the direction from the source name, opens the source, reads and
     // checks the header when decrypting, then creates the temporary target
-    // (an encrypted one gets its header with the first chunk that Run
-    // writes). An existing target is first
+    // and writes the header when encrypting. An existing target is first
     // offered to confirmReplace. On WrongKey, NotReplaced and every other
     // failure nothing is left open and the target is untouched.
     //
@@ -145,7 +144,6 @@ private:
     bool targetIsDescriptor_ = false;
     std::string target_;
     std::string tempPath_;
-    std::string header_; // the header of an encrypted target, written with the first chunk
     FileAttributes attributes_;
     FileSystem::File source_;
     FileSystem::File temp_;

@@ -366,9 +366,7 @@ void TestEditCycle::failuresKeepThePlainFile_data()
     QTest::addColumn<bool>("reencrypted");
     // The decryption made and renamed the first temporary file.
     QTest::newRow("no temporary file") << Step::CreateTemporary << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
-    // The decryption wrote once; the encryption writes header and payload
-    // together.
-    QTest::newRow("disk full") << Step::Write << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
+    QTest::newRow("disk full") << Step::Write << 3 << "%1 konnte nicht wieder verschlüsselt" << false;
     QTest::newRow("not moved into place") << Step::Rename << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
     QTest::newRow("plain file not removed") << Step::Remove << 1 << "%1 ist wieder verschlüsselt in " << true;
 }

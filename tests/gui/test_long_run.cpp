@@ -42,12 +42,8 @@ const QString DECRYPT = QStringLiteral("Entschlüsselung Starten");
 const QString CANCEL_TIP = QStringLiteral("Esc oder Klick bricht ab");
 const std::string OLD_TARGET = "Alter Inhalt";
 
-// Chunks of the transform; a source of CHUNKS MiB is decrypted in as many
-// reads. Encrypting it takes one more: the first chunk written holds the
-// header before its payload, so the first read is shorter.
+// Chunks of the transform; a source of CHUNKS MiB is read in as many reads.
 constexpr int CHUNKS = 24;
-// Reads of an encryption of CHUNKS MiB, the last one finding the end.
-constexpr int ENCRYPT_READS = CHUNKS + 2;
 constexpr std::size_t MIB = 1024 * 1024;
 
 // The real file system; every read waits a little first, and onRead sees
@@ -184,7 +180,7 @@ void TestLongRun::captionCountsWhileTheWindowLives()
 
     f.Click("Start");
 
-    QCOMPARE(seen.size(), ENCRYPT_READS);
+    QCOMPARE(seen.size(), CHUNKS + 1); // the last read finds the end
     const QRegularExpression form(QStringLiteral("^Schlüsselung läuft (\\d+) %$"));
     int previous = -1;
     for (const QString& caption : seen) {
@@ -255,7 +251,7 @@ void TestLongRun::inputDuringTheRunIsSwallowed()
     f.Click("Start");
     NextTurns();
 
-    QCOMPARE(files.reads, ENCRYPT_READS);
+    QCOMPARE(files.reads, CHUNKS + 1);
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), std::string("anderes.txt gross.bin gross.zlt"));
     QCOMPARE(std::filesystem::file_size(f.Native("gross.zlt")), CHUNKS * MIB + 13);

@@ -19,7 +19,6 @@
 
 #include "expected_texts.h"
 #include "failing_file_system.h"
-#include "file_transform.h"
 #include "painted_captions.h"
 #include "window_fixture.h"
 
@@ -286,7 +285,6 @@ void TestStartAction::refusals_data()
         << "brief.zlt" << Step::CreateTemporary << 1 << EACCES
         << "Die Zieldatei „%T“ kann nicht angelegt werden, weil der Zugriff verweigert wurde. Prüfen Sie, ob es "
            "den Ordner gibt und ob Sie darin schreiben dürfen.";
-    // A small file goes out in one write, header and payload together.
     QTest::newRow("disk full at the header")
         << "brief.txt"
         << "Ein Brief."
@@ -294,10 +292,10 @@ void TestStartAction::refusals_data()
         << "Die Zieldatei „%T“ konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz mehr "
            "ist." +
                noTarget;
-    // A larger one in chunks, the second written while the third is read.
     QTest::newRow("disk full in the payload")
-        << "brief.txt" << QString(static_cast<qsizetype>(2 * FileTransform::CHUNK_SIZE), u'x') << "brief.zlt"
-        << Step::Write << 2 << ENOSPC
+        << "brief.txt"
+        << "Ein Brief."
+        << "brief.zlt" << Step::Write << 2 << ENOSPC
         << "Die Zieldatei „%T“ konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz mehr "
            "ist." +
                noTarget;
