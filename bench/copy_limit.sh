@@ -70,7 +70,8 @@ else
   # a file of theirs that is already there, in place (the first round makes
   # them), so that freeing and allocating blocks (with online discard, a
   # source of scatter of its own) plays no part.
-  add dd "dd if=$src of=$work/dd.out bs=1M conv=notrunc status=none" "sync"
+  # Both through sh, which zeltra-cli needs for the redirection.
+  add dd "sh -c 'dd if=$src of=$work/dd.out bs=1M conv=notrunc status=none'" "sync"
   add verschluesseln_stdout "sh -c '$cli -q $src - 1<>$work/enc_stdout.zlt'" "sync"
   add entschluesseln_stdout "sh -c '$cli -q $zlt - 1<>$work/dec_stdout.bin'" "sync"
 fi
