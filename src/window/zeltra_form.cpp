@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <limits>
 
@@ -163,10 +162,7 @@ void ZeltraForm::SetupWindow(QMainWindow& window)
 {
     window.setObjectName(QStringLiteral("Zeltra"));
     window.setWindowTitle(QStringLiteral("Zeltra"));
-    // The desktop shows the icon beside the title and in its task list; it
-    // is drawn after the window has appeared, at the first turn of the
-    // event loop, so that start-up does not wait for it.
-    QTimer::singleShot(0, &window, [&window] { window.setWindowIcon(ZeltraIcon()); });
+    window.setWindowIcon(ZeltraIcon());
     window.setFont(FormFont(DEFAULT_POINTS));
     auto* area = new QWidget(&window);
     area->setObjectName(QStringLiteral("ClientArea"));

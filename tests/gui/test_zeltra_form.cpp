@@ -399,11 +399,10 @@ void TestZeltraForm::window()
     QVERIFY(window_->maximumSize().width() > 469);
 }
 
-// The icon is drawn once the event loop has turned, after the window shows.
 void TestZeltraForm::icon()
 {
-    QTRY_VERIFY(!window_->windowIcon().isNull());
     const QIcon icon = window_->windowIcon();
+    QVERIFY(!icon.isNull());
     const QImage image = icon.pixmap(QSize(32, 32)).toImage();
     QCOMPARE(image.size(), QSize(32, 32));
     QSet<QRgb> colours;
