@@ -76,16 +76,21 @@ bool ChunkWriter::Idle()
         return false;
     }
     const std::lock_guard<std::mutex> lock(mutex_);
-    return !slots_[0].full && !slots_[1].full;
+    return AllWritten();
 }
 
 std::error_code ChunkWriter::Finish()
 {
     if (options_.background) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return error_ || (!slots_[0].full && !slots_[1].full); });
+        changed_.wait(lock, [&] { return error_ || AllWritten(); });
     }
     return error_;
+}
+
+bool ChunkWriter::AllWritten() const
+{
+    return !slots_[0].full && !slots_[1].full;
 }
 
 std::error_code ChunkWriter::WriteSlot(Slot& slot)

@@ -62,6 +62,7 @@ private:
         std::function<void(unsigned char*)> before;
     };
 
+    bool AllWritten() const; // with mutex_ held
     void WriteInBackground();
     std::error_code WriteSlot(Slot& slot);
 

@@ -7,18 +7,20 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+
 namespace zeltra {
 
 void InstallGermanTranslationSoon(QCoreApplication& app)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTimer::singleShot(0, &app, [&app] {
-        auto* translator = new QTranslator(&app);
+        auto translator = std::make_unique<QTranslator>();
         if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(translator);
-        } else {
-            delete translator;
+            // The application owns it from here on.
+            translator->setParent(&app);
+            QCoreApplication::installTranslator(translator.release());
         }
     });
 }
