@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chunk_writer.h"
@@ -81,8 +84,6 @@ TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
                     ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false});
                     expected = SubmitChunks(writer, lengths, error);
                     EXPECT_FALSE(writer.Finish());
-                    // Everything is written: a writer of its own waits for work.
-                    EXPECT_EQ(writer.Idle(), background);
                 }
                 EXPECT_FALSE(error);
                 EXPECT_EQ(fs.written, expected);
@@ -125,12 +126,12 @@ TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
             ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
             for (int i = 0; i < 5; ++i) {
                 std::memset(writer.Buffer(), 'a' + i, 3);
-                const auto upper = [](unsigned char* data) {
-                    for (int k = 0; k < 3; ++k) {
+                const auto upper = [](unsigned char* data, std::size_t from, std::size_t to) {
+                    for (std::size_t k = from; k < to; ++k) {
                         data[k] = static_cast<unsigned char>(data[k] - 'a' + 'A');
                     }
                 };
-                EXPECT_FALSE(writer.Submit(3, i % 2 == 0 ? std::function<void(unsigned char*)>(upper) : nullptr));
+                EXPECT_FALSE(writer.Submit(3, i % 2 == 0 ? ChunkWriter::Step(upper) : nullptr));
             }
             EXPECT_FALSE(writer.Finish());
         }
@@ -157,6 +158,85 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
             EXPECT_EQ(fs.events, failAt == 0 ? "wswswsws" : "wsws");
         }
     }
+}
+
+// The first write waits until the test lets it go; every write is kept.
+class HeldFileSystem final : public FileSystem {
+public:
+    std::error_code Write(std::FILE*, const unsigned char* data, std::size_t n) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        written.append(reinterpret_cast<const char*>(data), n);
+        return {};
+    }
+
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    void AwaitFirstWrite()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return reached; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    std::string written;
+};
+
+// In the background the two threads share a chunk's step slice by slice.
+// The caller works on a chunk only while the buffer it fills next is still
+// being written; otherwise the writer does it all. Either way every byte
+// is finished exactly once.
+TEST(ChunkWriterTest, CallerSharesTheStepOnlyWhileItWouldWait)
+{
+    constexpr std::size_t kChunk = 2 * ChunkWriter::SLICE_SIZE + 100;
+    constexpr std::size_t kChunks = ChunkWriter::BACKGROUND_CHUNKS;
+    HeldFileSystem fs;
+    std::mutex mutex;
+    // The threads that finished each chunk's slices.
+    std::vector<std::set<std::thread::id>> finishers(kChunks);
+    const auto stepOf = [&](std::size_t chunk) {
+        return [&, chunk](unsigned char* data, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                ++data[k];
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            finishers[chunk].insert(std::this_thread::get_id());
+        };
+    };
+    std::string expected;
+    {
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false});
+        for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
+            std::memset(writer.Buffer(), static_cast<int>('a' + chunk), kChunk);
+            expected.append(kChunk, static_cast<char>('b' + chunk));
+            EXPECT_FALSE(writer.Submit(kChunk, stepOf(chunk)));
+            if (chunk == 0) {
+                // The writer holds the first chunk from here on, in its write.
+                fs.AwaitFirstWrite();
+            }
+        }
+        fs.Release();
+        EXPECT_FALSE(writer.Finish());
+    }
+    const std::set<std::thread::id> caller = {std::this_thread::get_id()};
+    // The buffers after the first two were free when they were handed over.
+    EXPECT_EQ(finishers[0].count(std::this_thread::get_id()), 0U);
+    EXPECT_EQ(finishers[0].size(), 1U);
+    EXPECT_EQ(finishers[1].count(std::this_thread::get_id()), 0U);
+    // The last one came while the first was held: the caller did it all.
+    EXPECT_EQ(finishers[kChunks - 1], caller);
+    EXPECT_TRUE(fs.written == expected);
 }
 
 } // namespace

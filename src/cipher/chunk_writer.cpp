@@ -1,17 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chunk_writer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <pthread.h>
 #include <utility>
 
 namespace zeltra {
+namespace {
+
+// Each chunk makes each thread wait for the other once or twice, for some
+// microseconds. A thread put to sleep takes tens of microseconds to wake
+// (longer on a virtual machine), so a waiting thread first checks for a
+// while without sleeping: true when ready() came true within that time.
+template <typename Ready> bool SpinUntil(const Ready& ready)
+{
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    do {
+        for (int i = 0; i < 4; ++i) {
+            if (ready()) {
+                return true;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return ready();
+}
+
+} // namespace
 
 ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options)
-    : fs_(fs), file_(file),
-      options_(options), slots_{{ChunkBuffer(chunkSize, offset), 0, false, {}},
-                                {ChunkBuffer(options.background ? chunkSize : 0, offset), 0, false, {}}}
+    : fs_(fs), file_(file), options_(options)
 {
+    const std::size_t chunks = options_.background ? BACKGROUND_CHUNKS : 1;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        slots_.push_back(std::make_unique<Slot>(chunkSize, offset));
+    }
     if (!options_.background) {
         return;
     }
@@ -40,43 +68,46 @@ ChunkWriter::~ChunkWriter()
 
 unsigned char* ChunkWriter::Buffer()
 {
-    Slot& slot = slots_[next_];
-    if (options_.background) {
+    Slot& slot = *slots_[next_];
+    if (options_.background && !SpinUntil([&] { return !slot.full.load(std::memory_order_acquire); })) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return !slot.full; });
     }
     return slot.buffer.data();
 }
 
-std::error_code ChunkWriter::Submit(std::size_t n, std::function<void(unsigned char*)> before)
+std::error_code ChunkWriter::Submit(std::size_t n, Step step)
 {
-    Slot& slot = slots_[next_];
-    slot.before = std::move(before);
+    Slot& slot = *slots_[next_];
+    slot.length = n;
+    slot.step = std::move(step);
     if (!options_.background) {
         if (!error_) {
-            slot.length = n;
+            if (slot.step) {
+                slot.step(slot.buffer.data(), 0, n);
+            }
             error_ = WriteSlot(slot);
         }
         return error_;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    // After a failed write the writer takes no more chunks.
-    if (!error_) {
-        slot.length = n;
+    slot.slices = (n + SLICE_SIZE - 1) / SLICE_SIZE;
+    slot.nextSlice.store(0, std::memory_order_relaxed);
+    slot.slicesDone.store(0, std::memory_order_relaxed);
+    slot.writerHere.store(false, std::memory_order_relaxed);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // After a failed write the writer takes no more chunks.
+        if (error_) {
+            return error_;
+        }
         slot.full = true;
-        next_ = 1 - next_;
-        changed_.notify_all();
+        next_ = (next_ + 1) % slots_.size();
     }
-    return error_;
-}
-
-bool ChunkWriter::Idle()
-{
-    if (!options_.background) {
-        return false;
+    changed_.notify_all();
+    if (slot.step) {
+        CallerFinishesSlices(slot);
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return AllWritten();
+    return {};
 }
 
 std::error_code ChunkWriter::Finish()
@@ -90,14 +121,45 @@ std::error_code ChunkWriter::Finish()
 
 bool ChunkWriter::AllWritten() const
 {
-    return !slots_[0].full && !slots_[1].full;
+    return std::none_of(slots_.begin(), slots_.end(),
+                        [](const std::unique_ptr<Slot>& slot) { return slot->full.load(); });
+}
+
+void ChunkWriter::CallerFinishesSlices(Slot& slot)
+{
+    const Slot& nextBuffer = *slots_[next_];
+    while (!slot.writerHere.load(std::memory_order_acquire) && nextBuffer.full.load(std::memory_order_acquire)) {
+        const std::size_t i = slot.nextSlice.fetch_add(1, std::memory_order_relaxed);
+        if (i >= slot.slices) {
+            return;
+        }
+        const std::size_t from = i * SLICE_SIZE;
+        slot.step(slot.buffer.data(), from, std::min(slot.length, from + SLICE_SIZE));
+        slot.slicesDone.fetch_add(1, std::memory_order_release);
+    }
+}
+
+void ChunkWriter::WriterFinishesSlices(Slot& slot)
+{
+    // From here on the caller takes no more slices.
+    slot.writerHere.store(true, std::memory_order_release);
+    for (;;) {
+        const std::size_t i = slot.nextSlice.fetch_add(1, std::memory_order_relaxed);
+        if (i >= slot.slices) {
+            break;
+        }
+        const std::size_t from = i * SLICE_SIZE;
+        slot.step(slot.buffer.data(), from, std::min(slot.length, from + SLICE_SIZE));
+        slot.slicesDone.fetch_add(1, std::memory_order_release);
+    }
+    // A slice the caller took before is at most one slice's work away.
+    while (slot.slicesDone.load(std::memory_order_acquire) < slot.slices) {
+        std::this_thread::yield();
+    }
 }
 
 std::error_code ChunkWriter::WriteSlot(Slot& slot)
 {
-    if (slot.before) {
-        slot.before(slot.buffer.data());
-    }
     const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
     if (!error && options_.startWriteBack) {
         fs_.StartWriteBack(file_);
@@ -107,25 +169,30 @@ std::error_code ChunkWriter::WriteSlot(Slot& slot)
 
 void ChunkWriter::WriteInBackground()
 {
-    int current = 0;
+    std::size_t current = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        Slot& slot = slots_[current];
+        Slot& slot = *slots_[current];
+        lock.unlock();
+        SpinUntil([&] { return slot.full.load(std::memory_order_acquire); });
+        lock.lock();
         changed_.wait(lock, [&] { return closing_ || slot.full; });
         if (closing_) {
             return;
         }
         lock.unlock();
+        if (slot.step) {
+            WriterFinishesSlices(slot);
+        }
         const std::error_code error = WriteSlot(slot);
         lock.lock();
         slot.full = false;
-        current = 1 - current;
+        changed_.notify_all();
         if (error) {
             error_ = error;
-            changed_.notify_all();
             return;
         }
-        changed_.notify_all();
+        current = (current + 1) % slots_.size();
     }
 }
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "chunk_buffer.h"
 #include "file_system.h"
@@ -15,15 +18,17 @@
 namespace zeltra {
 
 // Writes a file chunk by chunk, in the order the chunks come. In the
-// background it writes one chunk on a thread of its own while the caller
-// fills the next, so that reading and combining overlap with writing on a
+// background it writes on a thread of its own while the caller fills the
+// next chunks, so that reading and combining overlap with writing on a
 // second core; in the foreground it writes each chunk at once.
 //
-// The caller fills Buffer(), then hands it over with Submit. Every write
-// goes through fs.Write with file, in order, from one thread; nothing else
-// of fs is called but StartWriteBack, after each write when asked for. The first failed write ends the writing; Submit
-// and Finish report it from then on. Destroying the writer drops the chunks not yet written and waits for a write under
-// way, so that the file may be closed afterwards.
+// The caller fills Buffer(), then hands it over with Submit, with a step
+// that finishes the chunk in place before it is written. Every write goes
+// through fs.Write with file, in order, from one thread; nothing else of fs
+// is called but StartWriteBack, after each write when asked for. The first
+// failed write ends the writing; Submit and Finish report it from then on.
+// Destroying the writer drops the chunks not yet written and waits for a
+// write under way, so that the file may be closed afterwards.
 class ChunkWriter {
 public:
     struct Options {
@@ -33,6 +38,18 @@ public:
         // that is synced at its end).
         bool startWriteBack = false;
     };
+
+    // Finishes bytes [from, to) of a chunk in place.
+    using Step = std::function<void(unsigned char* chunk, std::size_t from, std::size_t to)>;
+
+    // Chunks in the background: one being written, one waiting for the
+    // writer and one being filled. The third lets each side run ahead of the
+    // other by a chunk, and gives a buffer time to leave the writer's cache
+    // before it is filled again.
+    static constexpr std::size_t BACKGROUND_CHUNKS = 3;
+    // The steps of a chunk in the background cover it in slices of this
+    // size (the last one shorter).
+    static constexpr std::size_t SLICE_SIZE = 64 * 1024;
 
     // The buffers hold chunkSize bytes, the first at offset within a page:
     // the place within a page of the chunks' first bytes in the file (see
@@ -46,31 +63,51 @@ public:
     // The buffer to fill next (chunkSize bytes); waits until it is free.
     unsigned char* Buffer();
     // Hands over the first n bytes of Buffer(); the first write error so far.
-    // before, if given, is called with the buffer on the writing thread just
-    // before the chunk is written (to finish the chunk there).
-    std::error_code Submit(std::size_t n, std::function<void(unsigned char*)> before = {});
-    // Whether the writer waits for work: every chunk handed over is written.
-    bool Idle();
+    // step, if given, finishes the chunk before it is written, each byte
+    // exactly once. In the foreground it runs here on the whole chunk. In
+    // the background the writer runs it when it comes to the chunk, on the
+    // slices that are left: while the next buffer is still being written,
+    // the calling thread works on this chunk's slices here instead of
+    // waiting. So the writer finishes the chunks when reading is the slower
+    // side, and the caller takes a share when writing is.
+    std::error_code Submit(std::size_t n, Step step = {});
     // Waits until every chunk handed over is written; the first write error.
     std::error_code Finish();
 
 private:
     struct Slot {
+        Slot(std::size_t size, std::size_t offset) : buffer(size, offset) {}
+
         ChunkBuffer buffer;
         std::size_t length = 0;
-        bool full = false;
-        std::function<void(unsigned char*)> before;
+        // Handed over and not yet written. Changed with mutex_ held; read
+        // without it while a thread spins.
+        std::atomic<bool> full{false};
+        Step step;
+        std::size_t slices = 0;
+        // Shared by both threads while the chunk is finished: the next
+        // slice to take, the slices finished, and whether the writer has
+        // come to the chunk.
+        std::atomic<std::size_t> nextSlice{0};
+        std::atomic<std::size_t> slicesDone{0};
+        std::atomic<bool> writerHere{false};
     };
 
-    bool AllWritten() const; // with mutex_ held
+    bool AllWritten() const;
     void WriteInBackground();
     std::error_code WriteSlot(Slot& slot);
+    // Finishes the slices of slot's chunk that no thread has taken yet: on
+    // the writer all of them, then waits for the caller's last one; on the
+    // caller only while the writer has not come and the next buffer is not
+    // free.
+    void CallerFinishesSlices(Slot& slot);
+    static void WriterFinishesSlices(Slot& slot);
 
     FileSystem& fs_;
     std::FILE* file_;
     Options options_;
-    Slot slots_[2];
-    int next_ = 0; // the slot the caller fills next
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::size_t next_ = 0; // the slot the caller fills next
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -281,8 +281,8 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
 // Reads, combines and writes the payload chunk by chunk. A payload of more
 // than one chunk is written in the background while the next chunk is read.
 // Each chunk is read straight into the writer's buffer and combined there,
-// in place, by whichever thread has time. The writer is gone when this
-// returns, so that a failure may close and remove the temporary file.
+// in place, by the two threads as each has time. The writer is gone when
+// this returns, so that a failure may close and remove the temporary file.
 TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
 {
     const std::size_t chunk =
@@ -308,16 +308,10 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
             return failed(TransformError::SourceChanged);
         }
         const std::size_t keyOffset = static_cast<std::size_t>(done % BLOCK_SIZE);
-        auto combine = [&upper, got, keyOffset](unsigned char* data) { XorWithKeystream(data, got, upper, keyOffset); };
-        // Whichever side has time combines the chunk: the writer when it
-        // waits for work (reading is the slower side, as from a disk's
-        // cache), else this thread (writing is, as into tmpfs).
-        const bool writerWaits = writer.Idle();
-        if (!writerWaits) {
-            combine(out);
-        }
-        if (const std::error_code e =
-                writer.Submit(got, writerWaits ? std::function<void(unsigned char*)>(combine) : nullptr)) {
+        const auto combine = [&upper, keyOffset](unsigned char* data, std::size_t from, std::size_t to) {
+            XorWithKeystream(data + from, to - from, upper, (keyOffset + from) % BLOCK_SIZE);
+        };
+        if (const std::error_code e = writer.Submit(got, combine)) {
             return failed(TransformError::WriteFailed, e);
         }
         done += got;
