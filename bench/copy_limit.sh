@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Compares zeltra-cli with a plain copy by dd on the same file, in
-# alternating pairs within one run, and measures its peak memory.
+# Compares zeltra-cli with a plain copy by dd of the same file, in
+# alternating rounds within one run, and measures its peak memory: the
+# encryption with dd copying the plain file, the decryption with dd copying
+# the encrypted one.
 #
 #   bench/copy_limit.sh [ORDNER]
 #
-# ORDNER holds the test files (default /dev/shm; it needs some six times the
+# ORDNER holds the test files (default /dev/shm; it needs some ten times the
 # file size free). On tmpfs the yardstick is `dd bs=1M`. On a disk every run
 # starts after a `sync`. There zeltra-cli, which waits until a result file is
 # on the disk, is compared with `dd bs=1M conv=fsync` writing a new file;
@@ -14,8 +16,8 @@
 # slow as dd.
 # Environment: ZELTRA_CLI (program to time, default build/zeltra-cli, built
 # when missing), ZELTRA_BENCH_MIB (file size, default 1024),
-# ZELTRA_BENCH_PAIRS (rounds, default 9; each round times the yardstick,
-# the encryption and the decryption once, in turns of order).
+# ZELTRA_BENCH_PAIRS (rounds, default 9; each round times each command
+# once, in turns of order).
 # Exit status 0 when every target is met, 1 otherwise.
 set -euo pipefail
 
@@ -57,6 +59,7 @@ add() { names+=("$1"); commands+=("$2"); prepares+=("$3"); }
 if [ "$on_disk" = 0 ]; then
   yardstick="dd bs=1M"
   add dd "dd if=$src of=$work/dd.out bs=1M status=none" "rm -f $work/dd.out"
+  add dd_zlt "dd if=$zlt of=$work/dd_zlt.out bs=1M status=none" "rm -f $work/dd_zlt.out"
   add verschluesseln "$cli -q $src $work/enc.zlt" "rm -f $work/enc.zlt"
   add entschluesseln "$cli -q $zlt $work/dec.bin" "rm -f $work/dec.bin"
 else
@@ -64,6 +67,8 @@ else
   # it gets its name: the yardstick writes a new file and syncs it too.
   yardstick="dd bs=1M conv=fsync"
   add dd_fsync "dd if=$src of=$work/dd_fsync.out bs=1M conv=fsync status=none" "rm -f $work/dd_fsync.out && sync"
+  add dd_fsync_zlt "dd if=$zlt of=$work/dd_fsync_zlt.out bs=1M conv=fsync status=none" \
+    "rm -f $work/dd_fsync_zlt.out && sync"
   add verschluesseln "$cli -q $src $work/enc.zlt" "rm -f $work/enc.zlt && sync"
   add entschluesseln "$cli -q $zlt $work/dec.bin" "rm -f $work/dec.bin && sync"
   # In the page cache: dd and zeltra-cli (to its standard output) overwrite
@@ -72,6 +77,7 @@ else
   # source of scatter of its own) plays no part.
   # Both through sh, which zeltra-cli needs for the redirection.
   add dd "sh -c 'dd if=$src of=$work/dd.out bs=1M conv=notrunc status=none'" "sync"
+  add dd_zlt "sh -c 'dd if=$zlt of=$work/dd_zlt.out bs=1M conv=notrunc status=none'" "sync"
   add verschluesseln_stdout "sh -c '$cli -q $src - 1<>$work/enc_stdout.zlt'" "sync"
   add entschluesseln_stdout "sh -c '$cli -q $zlt - 1<>$work/dec_stdout.bin'" "sync"
 fi
@@ -123,17 +129,18 @@ echo "Höchster Speicherbedarf: verschlüsseln ${enc_rss} KiB, entschlüsseln ${
 echo
 base=dd
 [ "$on_disk" = 1 ] && base=dd_fsync
-echo "Ziele (Median der Verhältnisse je Runde):"
-for name in verschluesseln entschluesseln; do
-  r="$(ratios "$name" "$base" | middle)"
-  verdict "$name $r × $yardstick (höchstens $max_ratio)" "$r <= $max_ratio"
-done
+echo "Ziele (Median der Verhältnisse je Runde; dd kopiert jeweils dieselbe Quelle):"
+r="$(ratios verschluesseln "$base" | middle)"
+verdict "verschluesseln $r × $yardstick (höchstens $max_ratio)" "$r <= $max_ratio"
+r="$(ratios entschluesseln "${base}_zlt" | middle)"
+verdict "entschluesseln $r × $yardstick (höchstens $max_ratio)" "$r <= $max_ratio"
 if [ "$on_disk" = 1 ]; then
-  for name in verschluesseln_stdout entschluesseln_stdout; do
-    r="$(ratios "$name" dd | middle)"
-    verdict "$name $r × dd bs=1M, beide ohne fsync (höchstens $max_page_cache_ratio)" \
-      "$r <= $max_page_cache_ratio"
-  done
+  r="$(ratios verschluesseln_stdout dd | middle)"
+  verdict "verschluesseln_stdout $r × dd bs=1M, beide ohne fsync (höchstens $max_page_cache_ratio)" \
+    "$r <= $max_page_cache_ratio"
+  r="$(ratios entschluesseln_stdout dd_zlt | middle)"
+  verdict "entschluesseln_stdout $r × dd bs=1M, beide ohne fsync (höchstens $max_page_cache_ratio)" \
+    "$r <= $max_page_cache_ratio"
 fi
 verdict "Speicher verschlüsseln $enc_rss KiB (unter $max_rss_kib KiB)" "$enc_rss < $max_rss_kib"
 verdict "Speicher entschlüsseln $dec_rss KiB (unter $max_rss_kib KiB)" "$dec_rss < $max_rss_kib"
