@@ -187,9 +187,11 @@ void ChunkWriter::WriteInBackground()
         const std::error_code error = WriteSlot(slot);
         lock.lock();
         slot.full = false;
-        changed_.notify_all();
         if (error) {
             error_ = error;
+        }
+        changed_.notify_all();
+        if (error) {
             return;
         }
         current = (current + 1) % slots_.size();
