@@ -125,17 +125,23 @@ bool ChunkWriter::AllWritten() const
                         [](const std::unique_ptr<Slot>& slot) { return slot->full.load(); });
 }
 
+bool ChunkWriter::FinishNextSlice(Slot& slot)
+{
+    const std::size_t i = slot.nextSlice.fetch_add(1, std::memory_order_relaxed);
+    if (i >= slot.slices) {
+        return false;
+    }
+    const std::size_t from = i * SLICE_SIZE;
+    slot.step(slot.buffer.data(), from, std::min(slot.length, from + SLICE_SIZE));
+    slot.slicesDone.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
 void ChunkWriter::CallerFinishesSlices(Slot& slot)
 {
     const Slot& nextBuffer = *slots_[next_];
-    while (!slot.writerHere.load(std::memory_order_acquire) && nextBuffer.full.load(std::memory_order_acquire)) {
-        const std::size_t i = slot.nextSlice.fetch_add(1, std::memory_order_relaxed);
-        if (i >= slot.slices) {
-            return;
-        }
-        const std::size_t from = i * SLICE_SIZE;
-        slot.step(slot.buffer.data(), from, std::min(slot.length, from + SLICE_SIZE));
-        slot.slicesDone.fetch_add(1, std::memory_order_release);
+    while (!slot.writerHere.load(std::memory_order_acquire) && nextBuffer.full.load(std::memory_order_acquire) &&
+           FinishNextSlice(slot)) {
     }
 }
 
@@ -143,14 +149,7 @@ void ChunkWriter::WriterFinishesSlices(Slot& slot)
 {
     // From here on the caller takes no more slices.
     slot.writerHere.store(true, std::memory_order_release);
-    for (;;) {
-        const std::size_t i = slot.nextSlice.fetch_add(1, std::memory_order_relaxed);
-        if (i >= slot.slices) {
-            break;
-        }
-        const std::size_t from = i * SLICE_SIZE;
-        slot.step(slot.buffer.data(), from, std::min(slot.length, from + SLICE_SIZE));
-        slot.slicesDone.fetch_add(1, std::memory_order_release);
+    while (FinishNextSlice(slot)) {
     }
     // A slice the caller took before is at most one slice's work away.
     while (slot.slicesDone.load(std::memory_order_acquire) < slot.slices) {

@@ -101,6 +101,9 @@ private:
     // caller only while the writer has not come and the next buffer is not
     // free.
     void CallerFinishesSlices(Slot& slot);
+    // Takes the next slice no thread has taken and finishes it; false when
+    // none is left.
+    static bool FinishNextSlice(Slot& slot);
     static void WriterFinishesSlices(Slot& slot);
 
     FileSystem& fs_;
