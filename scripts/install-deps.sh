@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev
+  # The window loads the toolkit's font configuration early, itself.
+  libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # clang and its libFuzzer and sanitizer runtimes: the fuzz targets.
   clang libclang-rt-dev

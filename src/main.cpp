@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "font_config_warm_up.h"
 #include "german_translation.h"
 #include "qt_clock.h"
 #include "qt_message_boxes.h"
@@ -32,6 +33,9 @@ QStringList ProgramArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // First of all: the font configuration loads on a second core while the
+    // application object connects to the display.
+    const zeltra::FontConfigWarmUp fontConfig;
     const QStringList arguments = ProgramArguments(argc, argv);
     QApplication app(argc, argv);
     // Before any widget exists: the application's style, with the icons
