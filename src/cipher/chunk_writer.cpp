@@ -2,36 +2,11 @@
 #include "chunk_writer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <pthread.h>
 #include <utility>
 
+#include "thread_helpers.h"
+
 namespace zeltra {
-namespace {
-
-// Each chunk makes each thread wait for the other once or twice, for some
-// microseconds. A thread put to sleep takes tens of microseconds to wake
-// (longer on a virtual machine), so a waiting thread first checks for a
-// while without sleeping: true when ready() came true within that time.
-template <typename Ready> bool SpinUntil(const Ready& ready)
-{
-    constexpr auto kSpin = std::chrono::microseconds(200);
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    do {
-        for (int i = 0; i < 4; ++i) {
-            if (ready()) {
-                return true;
-            }
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-    } while (std::chrono::steady_clock::now() < until);
-    return ready();
-}
-
-} // namespace
 
 ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize, std::size_t offset, Options options)
     : fs_(fs), file_(file), options_(options)
@@ -43,15 +18,7 @@ ChunkWriter::ChunkWriter(FileSystem& fs, std::FILE* file, std::size_t chunkSize,
     if (!options_.background) {
         return;
     }
-    // Signals stay with the caller's threads: the writer starts with all of
-    // them blocked, so that a handler never runs on it and its writes are
-    // never interrupted.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    thread_ = std::thread([this] { WriteInBackground(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    thread_ = StartWithSignalsBlocked([this] { WriteInBackground(); });
 }
 
 ChunkWriter::~ChunkWriter()
