@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -930,6 +932,141 @@ TEST(FileTransformFolderSyncTest, FailureIsReportedWithTheResultInPlace)
     EXPECT_EQ(status.systemError, EIO);
     EXPECT_EQ(fs::file_size(dir / "brief.zlt"), 14 + HEADER_LENGTH);
     EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+}
+
+// The source read on two threads, as zeltra-cli asks for: the same bytes as
+// on one, in both directions, for payloads around the chunk boundaries.
+TEST_F(FileTransformTest, ReadOnTwoThreadsGivesTheSameBytes)
+{
+    constexpr std::size_t kChunk = FileTransform::CHUNK_SIZE;
+    TransformSettings twoThreads;
+    twoThreads.readOnTwoThreads = true;
+    const PreparedKey key = PrepareKey(kKey);
+    for (const std::size_t size : {kChunk + 1, 2 * kChunk, 3 * kChunk + 7, 5 * kChunk - 1}) {
+        SCOPED_TRACE(size);
+        const std::string plain = PatternBytes(size, static_cast<unsigned>(size));
+        WriteFile(dir / "a.bin", plain);
+        ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "one.zlt", kKey).ok());
+        ASSERT_TRUE(
+            TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "two.zlt"), key, {}, twoThreads)
+                .ok());
+        EXPECT_TRUE(ReadFile(dir / "two.zlt") == ReadFile(dir / "one.zlt"));
+        ASSERT_TRUE(
+            TransformEnds(TransformEnd::Path(dir / "two.zlt"), TransformEnd::Path(dir / "b.bin"), key, {}, twoThreads)
+                .ok());
+        EXPECT_TRUE(ReadFile(dir / "b.bin") == plain);
+        EXPECT_EQ(dir.listing(), "a.bin b.bin one.zlt two.zlt");
+        for (const char* name : {"a.bin", "b.bin", "one.zlt", "two.zlt"}) {
+            fs::remove(dir / name);
+        }
+    }
+}
+
+// With two threads the observer still hears only on the calling thread,
+// with growing counts that end at the payload length.
+TEST_F(FileTransformTest, ReadOnTwoThreadsReportsOnTheCallingThread)
+{
+    const std::size_t size = 9 * FileTransform::CHUNK_SIZE + 3;
+    WriteFile(dir / "a.bin", PatternBytes(size));
+    TransformSettings twoThreads;
+    twoThreads.readOnTwoThreads = true;
+    std::vector<std::uint64_t> done;
+    bool elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    TransformObserver observer;
+    observer.progress = [&](std::uint64_t bytes, std::uint64_t total) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller || total != size;
+        done.push_back(bytes);
+    };
+    observer.stop = [&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        return false;
+    };
+    ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"), PrepareKey(kKey),
+                              observer, twoThreads)
+                    .ok());
+    EXPECT_FALSE(elsewhere);
+    ASSERT_FALSE(done.empty());
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), size);
+}
+
+// The real file system, except that the source's reads at a place, the
+// writes, or what lies behind the payload go wrong as chosen. Counted from
+// either thread.
+class TwoThreadFaults final : public FileSystem {
+public:
+    std::error_code ReadAt(std::FILE* file, std::uint64_t offset, unsigned char* buffer, std::size_t n,
+                           std::size_t& got) override
+    {
+        const int call = ++readAts;
+        if (call == failingRead) {
+            return test::Errno(EIO);
+        }
+        const std::error_code e = FileSystem::ReadAt(file, offset, buffer, n, got);
+        if (call == shortRead && got > 0) {
+            --got;
+        }
+        if (grown && n == 1 && got == 0) {
+            buffer[0] = 'x';
+            got = 1;
+        }
+        return e;
+    }
+
+    std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override
+    {
+        return ++writes == failingWrite ? test::Errno(ENOSPC) : FileSystem::Write(file, data, n);
+    }
+
+    std::atomic<int> readAts{0};
+    std::atomic<int> writes{0};
+    int failingRead = 0;
+    int shortRead = 0;
+    int failingWrite = 0;
+    bool grown = false;
+};
+
+// A failure on either thread fails the run: no target, no temporary file,
+// an existing target as it was.
+TEST_F(FileTransformTest, ReadOnTwoThreadsFailsCleanly)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(TwoThreadFaults&);
+        TransformError error;
+        int systemError;
+    };
+    const Case cases[] = {
+        {"third read fails", [](TwoThreadFaults& f) { f.failingRead = 3; }, TransformError::SourceUnreadable, EIO},
+        {"second read short", [](TwoThreadFaults& f) { f.shortRead = 2; }, TransformError::SourceChanged, 0},
+        // The header is the first write of an encryption.
+        {"fourth write fails", [](TwoThreadFaults& f) { f.failingWrite = 4; }, TransformError::WriteFailed, ENOSPC},
+        {"source grew", [](TwoThreadFaults& f) { f.grown = true; }, TransformError::SourceChanged, 0},
+    };
+    WriteFile(dir / "a.bin", PatternBytes(6 * FileTransform::CHUNK_SIZE + 5));
+    WriteFile(dir / "a.zlt", "alt");
+    TransformSettings twoThreads;
+    twoThreads.readOnTwoThreads = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoThreadFaults faults;
+        c.arrange(faults);
+        const TransformStatus status =
+            TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"), PrepareKey(kKey), {},
+                          twoThreads, faults);
+        EXPECT_EQ(status.error, c.error);
+        EXPECT_EQ(status.systemError, c.systemError);
+        EXPECT_EQ(ReadFile(dir / "a.zlt"), "alt");
+        EXPECT_EQ(dir.listing(), "a.bin a.zlt");
+    }
+    // Stopped by the observer after its first report.
+    TransformObserver stopping = Watching([](std::uint64_t, std::uint64_t) { return false; });
+    const TransformStatus stopped = TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"),
+                                                  PrepareKey(kKey), stopping, twoThreads);
+    EXPECT_EQ(stopped.error, TransformError::Interrupted);
+    EXPECT_EQ(ReadFile(dir / "a.zlt"), "alt");
+    EXPECT_EQ(dir.listing(), "a.bin a.zlt");
 }
 
 } // namespace

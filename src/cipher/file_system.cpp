@@ -242,6 +242,28 @@ std::error_code FileSystem::Read(std::FILE* file, unsigned char* buffer, std::si
     return {};
 }
 
+std::error_code FileSystem::ReadAt(std::FILE* file, std::uint64_t offset, unsigned char* buffer, std::size_t n,
+                                   std::size_t& got)
+{
+    const int fd = ::fileno(file);
+    got = 0;
+    while (got < n) {
+        errno = 0;
+        const ssize_t r = ::pread(fd, buffer + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r < 0) {
+            return LastError(EIO);
+        }
+        if (r == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    return {};
+}
+
 std::error_code FileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
 {
     // Any refusal of the unnamed file (a file system without it, an old

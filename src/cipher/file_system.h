@@ -80,6 +80,11 @@ public:
     virtual std::error_code Inspect(const std::string& path, PathStatus& status);
     // Reads up to n bytes; got < n only at the end of the file.
     virtual std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got);
+    // Reads up to n bytes of a regular file from offset, without moving its
+    // position; got < n only at the end of the file. Safe on two threads at
+    // once.
+    virtual std::error_code ReadAt(std::FILE* file, std::uint64_t offset, unsigned char* buffer, std::size_t n,
+                                   std::size_t& got);
     // Creates a new, empty file with mode 0600 in target's folder: a file
     // without a name where the file system allows it (tempPath empty), else
     // one under a fresh name (tempPath).

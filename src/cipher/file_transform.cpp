@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chunk_buffer.h"
+#include "chunk_turns.h"
 #include "chunk_writer.h"
 #include "key_entry.h"
 #include "zlt_format.h"
@@ -127,6 +128,7 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     target_ = target.path;
     targetIsDescriptor_ = target.isDescriptor();
     lengthKnown_ = !source.isDescriptor();
+    readOnTwoThreads_ = settings.readOnTwoThreads && lengthKnown_;
     if (settings.direction) {
         direction_ = *settings.direction;
     } else {
@@ -257,25 +259,40 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
     if (!source_ || !temp_) {
         return Fail(TransformError::SourceUnreadable, std::make_error_code(std::errc::bad_file_descriptor));
     }
-    if (const TransformStatus streamed = Stream(UpperKeystream(keystream), observer); !streamed.ok()) {
+    const Keystream upper = UpperKeystream(keystream);
+    const bool inTurns = readOnTwoThreads_ && payloadLength_ > CHUNK_SIZE;
+    const TransformStatus streamed = inTurns ? StreamInTurns(upper, observer) : Stream(upper, observer);
+    if (!streamed.ok()) {
         return Fail(streamed.error, std::error_code(streamed.systemError, std::generic_category()));
     }
-    if (!lengthKnown_) {
-        source_.reset();
-        return Commit();
-    }
-
-    // A source that grew since Begin would give a target without its end.
-    unsigned char beyond = 0;
-    std::size_t extra = 0;
-    if (const std::error_code e = fs_.Read(source_.get(), &beyond, 1, extra)) {
-        return Fail(TransformError::SourceUnreadable, e);
-    }
-    if (extra != 0) {
-        return Fail(TransformError::SourceChanged);
+    if (lengthKnown_) {
+        if (const TransformStatus ends = CheckSourceEnds(); !ends.ok()) {
+            return Fail(ends.error, std::error_code(ends.systemError, std::generic_category()));
+        }
     }
     source_.reset();
     return Commit();
+}
+
+std::uint64_t FileTransform::PayloadStart() const
+{
+    return direction_ == Direction::Decrypt ? HEADER_LENGTH : 0;
+}
+
+// A source that grew since Begin would give a target without its end.
+// After a run in turns the file's position is still where the payload
+// begins: its reads went to their places.
+TransformStatus FileTransform::CheckSourceEnds()
+{
+    unsigned char beyond = 0;
+    std::size_t extra = 0;
+    const std::error_code e = readOnTwoThreads_ && payloadLength_ > CHUNK_SIZE
+                                  ? fs_.ReadAt(source_.get(), PayloadStart() + payloadLength_, &beyond, 1, extra)
+                                  : fs_.Read(source_.get(), &beyond, 1, extra);
+    if (e) {
+        return {TransformError::SourceUnreadable, e.value()};
+    }
+    return extra != 0 ? TransformStatus{TransformError::SourceChanged} : TransformStatus{};
 }
 
 // Reads, combines and writes the payload chunk by chunk. A payload of more
@@ -330,6 +347,56 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         return failed(TransformError::WriteFailed, e);
     }
     return {};
+}
+
+// Reads, combines and writes a payload of more than one chunk from a source
+// file on two threads that each take the next chunk (ChunkTurns). The
+// observer hears of the chunks the calling thread writes, and of the end.
+TransformStatus FileTransform::StreamInTurns(const Keystream& upper, const TransformObserver& observer)
+{
+    const std::uint64_t chunks = (payloadLength_ + CHUNK_SIZE - 1) / CHUNK_SIZE;
+    const auto bytesBefore = [this](std::uint64_t k) {
+        return std::min<std::uint64_t>(k * CHUNK_SIZE, payloadLength_);
+    };
+    const std::uint64_t start = PayloadStart();
+    ChunkTurns::Steps steps;
+    steps.read = [&](std::uint64_t k, unsigned char* buffer, std::size_t& got) {
+        const auto want = static_cast<std::size_t>(bytesBefore(k + 1) - bytesBefore(k));
+        if (const std::error_code e = fs_.ReadAt(source_.get(), start + bytesBefore(k), buffer, want, got)) {
+            return TransformStatus{TransformError::SourceUnreadable, e.value()};
+        }
+        return got < want ? TransformStatus{TransformError::SourceChanged} : TransformStatus{};
+    };
+    steps.finish = [&](std::uint64_t k, unsigned char* buffer, std::size_t n) {
+        XorWithKeystream(buffer, n, upper, static_cast<std::size_t>(bytesBefore(k) % BLOCK_SIZE));
+    };
+    steps.write = [this](const unsigned char* buffer, std::size_t n) {
+        if (const std::error_code e = fs_.Write(temp_.get(), buffer, n)) {
+            return TransformStatus{TransformError::WriteFailed, e.value()};
+        }
+        if (!targetIsDescriptor_) {
+            fs_.StartWriteBack(temp_.get());
+        }
+        return TransformStatus{};
+    };
+    const auto report = [&](std::uint64_t done) {
+        if (observer.progress) {
+            observer.progress(done, payloadLength_);
+        }
+        return observer.stop && observer.stop() ? TransformStatus{TransformError::Interrupted} : TransformStatus{};
+    };
+    std::uint64_t reported = 0;
+    steps.written = [&](std::uint64_t chunksWritten) {
+        reported = bytesBefore(chunksWritten);
+        return report(reported);
+    };
+    // The buffers sit within their pages as the chunks sit in the target.
+    ChunkTurns turns(chunks, CHUNK_SIZE, direction_ == Direction::Encrypt ? HEADER_LENGTH : 0);
+    if (const TransformStatus moved = turns.Run(steps); !moved.ok()) {
+        return moved;
+    }
+    // The last chunk may have been the second thread's.
+    return reported < payloadLength_ ? report(payloadLength_) : TransformStatus{};
 }
 
 // Mode, owner and data reach the disk before the file gets a name; the name

@@ -61,6 +61,15 @@ struct TransformSettings {
     // the one derived from the source path; without a direction it means
     // Encrypt.
     std::optional<std::string> extensionField;
+    // Whether the source file may be read on a second thread too. Then a
+    // payload of more than one chunk moves on two threads that each take
+    // the next chunk, read it at its place (FileSystem::ReadAt), combine it
+    // and write it (ChunkTurns), which moves the bytes fastest. Otherwise
+    // every read (FileSystem::Read) happens on the calling thread, and a
+    // second thread only writes (ChunkWriter). The observer is called on
+    // the calling thread either way; a descriptor source is always read on
+    // the calling thread.
+    bool readOnTwoThreads = false;
 };
 
 // The keystream and check value of a usable key setting, derived once for
@@ -135,6 +144,11 @@ private:
     TransformStatus OpenTarget(const TransformEnd& target, const ConfirmReplaceFn& confirmReplace,
                                const PathStatus& targetStatus);
     TransformStatus Stream(const Keystream& upper, const TransformObserver& observer);
+    TransformStatus StreamInTurns(const Keystream& upper, const TransformObserver& observer);
+    TransformStatus CheckSourceEnds();
+    // Where the payload begins in the source file: behind the header of an
+    // encrypted one.
+    std::uint64_t PayloadStart() const;
     TransformStatus Commit();
 
     FileSystem& fs_;
@@ -142,6 +156,7 @@ private:
     std::uint64_t payloadLength_ = 0;
     bool lengthKnown_ = true; // false for a descriptor source
     bool targetIsDescriptor_ = false;
+    bool readOnTwoThreads_ = false;
     std::string target_;
     std::string tempPath_;
     FileAttributes attributes_;

@@ -153,7 +153,8 @@ Outcome Transform(const Options& options)
     observer.confirmReplace = [&](const std::string& path) {
         return options.replace || AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
     };
-    const TransformSettings settings{direction, ExtensionFieldFor(options, direction)};
+    // The program's own file layer may read on two threads.
+    const TransformSettings settings{direction, ExtensionFieldFor(options, direction), true};
     const TransformStatus status = TransformEnds(EndFor(options.source, STDIN_FILENO), EndFor(target, STDOUT_FILENO),
                                                  PrepareKey(input.key), observer, settings);
     bar.Clear();

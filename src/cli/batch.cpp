@@ -140,7 +140,7 @@ private:
             bar_.Clear();
             return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
         };
-        const TransformSettings settings{job.direction, std::nullopt};
+        const TransformSettings settings{job.direction, std::nullopt, true};
         const TransformStatus status =
             TransformEnds(TransformEnd::Path(job.source), TransformEnd::Path(job.target), key_, observer, settings);
         if (status.error == TransformError::NotReplaced && interrupt_.caught() != 0) {
