@@ -72,12 +72,14 @@ else
   add verschluesseln "$cli -q $src $work/enc.zlt" "rm -f $work/enc.zlt && sync"
   add entschluesseln "$cli -q $zlt $work/dec.bin" "rm -f $work/dec.bin && sync"
   # In the page cache: dd and zeltra-cli (to its standard output) overwrite
-  # a file of theirs that is already there, in place (the first round makes
-  # them), so that freeing and allocating blocks (with online discard, a
-  # source of scatter of its own) plays no part.
+  # a file that is already there, in place (the first round makes it), so
+  # that freeing and allocating blocks (with online discard, a source of
+  # scatter of its own) plays no part. Each direction and its dd overwrite
+  # the same file: how the page cache holds a file (in large folios or in
+  # single pages) changes the time of writing it by several per cent.
   # Both through sh, which zeltra-cli needs for the redirection.
-  add dd "sh -c 'dd if=$src of=$work/dd.out bs=1M conv=notrunc status=none'" "sync"
-  add dd_zlt "sh -c 'dd if=$zlt of=$work/dd_zlt.out bs=1M conv=notrunc status=none'" "sync"
+  add dd "sh -c 'dd if=$src of=$work/enc_stdout.zlt bs=1M conv=notrunc status=none'" "sync"
+  add dd_zlt "sh -c 'dd if=$zlt of=$work/dec_stdout.bin bs=1M conv=notrunc status=none'" "sync"
   add verschluesseln_stdout "sh -c '$cli -q $src - 1<>$work/enc_stdout.zlt'" "sync"
   add entschluesseln_stdout "sh -c '$cli -q $zlt - 1<>$work/dec_stdout.bin'" "sync"
 fi
@@ -107,6 +109,10 @@ for name in "${names[@]}"; do echo "  Zeiten $name: ${times[$name]}"; done
 cmp -s "$src" "$work/dec.bin" || { echo "Entschlüsselung gibt die Quelle nicht zurück!" >&2; exit 1; }
 cmp -s "$zlt" "$work/enc.zlt" || { echo "Verschlüsselung gibt andere Bytes als zuvor!" >&2; exit 1; }
 if [ "$on_disk" = 1 ]; then
+  # dd may have been the last to write the shared files (and made the
+  # decrypted one 13 bytes longer).
+  "$cli" -q "$src" - >"$work/enc_stdout.zlt"
+  "$cli" -q "$zlt" - >"$work/dec_stdout.bin"
   cmp -s "$src" "$work/dec_stdout.bin" || { echo "Entschlüsselung (Standardausgabe) gibt die Quelle nicht zurück!" >&2; exit 1; }
   cmp -s "$zlt" "$work/enc_stdout.zlt" || { echo "Verschlüsselung (Standardausgabe) gibt andere Bytes als zuvor!" >&2; exit 1; }
 fi
