@@ -934,26 +934,57 @@ TEST(FileTransformFolderSyncTest, FailureIsReportedWithTheResultInPlace)
     EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
 }
 
-// The source read on two threads, as zeltra-cli asks for: the same bytes as
-// on one, in both directions, for payloads around the chunk boundaries.
+// A descriptor open for writing on path, closed when it goes.
+class TargetDescriptor {
+public:
+    explicit TargetDescriptor(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644))
+    {
+    }
+    ~TargetDescriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    TargetDescriptor(const TargetDescriptor&) = delete;
+    TargetDescriptor& operator=(const TargetDescriptor&) = delete;
+
+    TransformEnd end() const { return TransformEnd::Descriptor(fd_); }
+
+private:
+    int fd_;
+};
+
+TransformSettings ReadOnTwoThreads()
+{
+    TransformSettings settings;
+    settings.readOnTwoThreads = true;
+    return settings;
+}
+
+// The source read on two threads, as zeltra-cli asks for when it writes to
+// standard output: the same bytes as on one, in both directions, for
+// payloads around the chunk boundaries.
 TEST_F(FileTransformTest, ReadOnTwoThreadsGivesTheSameBytes)
 {
     constexpr std::size_t kChunk = FileTransform::CHUNK_SIZE;
-    TransformSettings twoThreads;
-    twoThreads.readOnTwoThreads = true;
     const PreparedKey key = PrepareKey(kKey);
     for (const std::size_t size : {kChunk + 1, 2 * kChunk, 3 * kChunk + 7, 5 * kChunk - 1}) {
         SCOPED_TRACE(size);
         const std::string plain = PatternBytes(size, static_cast<unsigned>(size));
         WriteFile(dir / "a.bin", plain);
         ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "one.zlt", kKey).ok());
-        ASSERT_TRUE(
-            TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "two.zlt"), key, {}, twoThreads)
-                .ok());
+        {
+            const TargetDescriptor two(dir / "two.zlt");
+            ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.bin"), two.end(), key, {}, ReadOnTwoThreads()).ok());
+        }
         EXPECT_TRUE(ReadFile(dir / "two.zlt") == ReadFile(dir / "one.zlt"));
-        ASSERT_TRUE(
-            TransformEnds(TransformEnd::Path(dir / "two.zlt"), TransformEnd::Path(dir / "b.bin"), key, {}, twoThreads)
-                .ok());
+        {
+            const TargetDescriptor back(dir / "b.bin");
+            ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "two.zlt"), back.end(), key, {},
+                                      {Direction::Decrypt, std::nullopt, true})
+                            .ok());
+        }
         EXPECT_TRUE(ReadFile(dir / "b.bin") == plain);
         EXPECT_EQ(dir.listing(), "a.bin b.bin one.zlt two.zlt");
         for (const char* name : {"a.bin", "b.bin", "one.zlt", "two.zlt"}) {
@@ -968,8 +999,6 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsReportsOnTheCallingThread)
 {
     const std::size_t size = 9 * FileTransform::CHUNK_SIZE + 3;
     WriteFile(dir / "a.bin", PatternBytes(size));
-    TransformSettings twoThreads;
-    twoThreads.readOnTwoThreads = true;
     std::vector<std::uint64_t> done;
     bool elsewhere = false;
     const std::thread::id caller = std::this_thread::get_id();
@@ -982,9 +1011,10 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsReportsOnTheCallingThread)
         elsewhere = elsewhere || std::this_thread::get_id() != caller;
         return false;
     };
-    ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"), PrepareKey(kKey),
-                              observer, twoThreads)
-                    .ok());
+    const TargetDescriptor target(dir / "a.zlt");
+    ASSERT_TRUE(
+        TransformEnds(TransformEnd::Path(dir / "a.bin"), target.end(), PrepareKey(kKey), observer, ReadOnTwoThreads())
+            .ok());
     EXPECT_FALSE(elsewhere);
     ASSERT_FALSE(done.empty());
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
@@ -1027,9 +1057,9 @@ public:
     bool grown = false;
 };
 
-// A failure on either thread fails the run: no target, no temporary file,
-// an existing target as it was.
-TEST_F(FileTransformTest, ReadOnTwoThreadsFailsCleanly)
+// A failure on either thread fails the run with its reason, and nothing is
+// left behind but what was written to the descriptor.
+TEST_F(FileTransformTest, ReadOnTwoThreadsFailsWithItsReason)
 {
     struct Case {
         const char* name;
@@ -1045,27 +1075,25 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsFailsCleanly)
         {"source grew", [](TwoThreadFaults& f) { f.grown = true; }, TransformError::SourceChanged, 0},
     };
     WriteFile(dir / "a.bin", PatternBytes(6 * FileTransform::CHUNK_SIZE + 5));
-    WriteFile(dir / "a.zlt", "alt");
-    TransformSettings twoThreads;
-    twoThreads.readOnTwoThreads = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TwoThreadFaults faults;
         c.arrange(faults);
-        const TransformStatus status =
-            TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"), PrepareKey(kKey), {},
-                          twoThreads, faults);
+        const TargetDescriptor target(dir / "a.zlt");
+        const TransformStatus status = TransformEnds(TransformEnd::Path(dir / "a.bin"), target.end(), PrepareKey(kKey),
+                                                     {}, ReadOnTwoThreads(), faults);
         EXPECT_EQ(status.error, c.error);
         EXPECT_EQ(status.systemError, c.systemError);
-        EXPECT_EQ(ReadFile(dir / "a.zlt"), "alt");
+        EXPECT_GT(faults.readAts.load(), 0);
         EXPECT_EQ(dir.listing(), "a.bin a.zlt");
     }
-    // Stopped by the observer after its first report.
-    TransformObserver stopping = Watching([](std::uint64_t, std::uint64_t) { return false; });
-    const TransformStatus stopped = TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"),
-                                                  PrepareKey(kKey), stopping, twoThreads);
+    // Stopped by the observer after its first report: less than the whole.
+    const TargetDescriptor target(dir / "a.zlt");
+    const TransformStatus stopped =
+        TransformEnds(TransformEnd::Path(dir / "a.bin"), target.end(), PrepareKey(kKey),
+                      Watching([](std::uint64_t, std::uint64_t) { return false; }), ReadOnTwoThreads());
     EXPECT_EQ(stopped.error, TransformError::Interrupted);
-    EXPECT_EQ(ReadFile(dir / "a.zlt"), "alt");
+    EXPECT_LT(fs::file_size(dir / "a.zlt"), 6 * FileTransform::CHUNK_SIZE + 5 + HEADER_LENGTH);
     EXPECT_EQ(dir.listing(), "a.bin a.zlt");
 }
 

@@ -128,7 +128,12 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     target_ = target.path;
     targetIsDescriptor_ = target.isDescriptor();
     lengthKnown_ = !source.isDescriptor();
-    readOnTwoThreads_ = settings.readOnTwoThreads && lengthKnown_;
+    // A result file waits for the disk: after every chunk its write-back
+    // starts, and there one thread writing while the other reads ahead
+    // (ChunkWriter) measured faster. Whole chunks on two threads are for
+    // a descriptor target, where the bytes only have to reach the page
+    // cache or a pipe.
+    readOnTwoThreads_ = settings.readOnTwoThreads && lengthKnown_ && target.isDescriptor();
     if (settings.direction) {
         direction_ = *settings.direction;
     } else {

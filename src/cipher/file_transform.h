@@ -62,13 +62,14 @@ struct TransformSettings {
     // Encrypt.
     std::optional<std::string> extensionField;
     // Whether the source file may be read on a second thread too. Then a
-    // payload of more than one chunk moves on two threads that each take
-    // the next chunk, read it at its place (FileSystem::ReadAt), combine it
-    // and write it (ChunkTurns), which moves the bytes fastest. Otherwise
-    // every read (FileSystem::Read) happens on the calling thread, and a
-    // second thread only writes (ChunkWriter). The observer is called on
-    // the calling thread either way; a descriptor source is always read on
-    // the calling thread.
+    // payload of more than one chunk written to a descriptor moves on two
+    // threads that each take the next chunk, read it at its place
+    // (FileSystem::ReadAt), combine it and write it (ChunkTurns), which
+    // moves the bytes fastest. Otherwise every read (FileSystem::Read)
+    // happens on the calling thread, and a second thread only writes
+    // (ChunkWriter); so too for a result file, which waits for the disk, and
+    // a descriptor source. The observer is called on the calling thread
+    // either way.
     bool readOnTwoThreads = false;
 };
 
