@@ -126,8 +126,10 @@ public:
     void Abort();
 
     // Transforms the payload and moves the result into place, reporting to
-    // observer.progress and asking observer.stop after every chunk. A source
-    // that no longer holds the payload length it had at Begin fails the run.
+    // observer.progress and asking observer.stop after every chunk (when
+    // the chunks move on two threads: after every chunk the calling thread
+    // wrote, and at the end). A source that no longer holds the payload
+    // length it had at Begin fails the run.
     TransformStatus Run(const Keystream& keystream, const TransformObserver& observer = {});
 
     Direction direction() const { return direction_; }
