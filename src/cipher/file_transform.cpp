@@ -265,8 +265,7 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
         return Fail(TransformError::SourceUnreadable, std::make_error_code(std::errc::bad_file_descriptor));
     }
     const Keystream upper = UpperKeystream(keystream);
-    const bool inTurns = readOnTwoThreads_ && payloadLength_ > CHUNK_SIZE;
-    const TransformStatus streamed = inTurns ? StreamInTurns(upper, observer) : Stream(upper, observer);
+    const TransformStatus streamed = MovesInTurns() ? StreamInTurns(upper, observer) : Stream(upper, observer);
     if (!streamed.ok()) {
         return Fail(streamed.error, std::error_code(streamed.systemError, std::generic_category()));
     }
@@ -277,6 +276,11 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
     }
     source_.reset();
     return Commit();
+}
+
+bool FileTransform::MovesInTurns() const
+{
+    return readOnTwoThreads_ && payloadLength_ > CHUNK_SIZE;
 }
 
 std::uint64_t FileTransform::PayloadStart() const
@@ -291,7 +295,7 @@ TransformStatus FileTransform::CheckSourceEnds()
 {
     unsigned char beyond = 0;
     std::size_t extra = 0;
-    const std::error_code e = readOnTwoThreads_ && payloadLength_ > CHUNK_SIZE
+    const std::error_code e = MovesInTurns()
                                   ? fs_.ReadAt(source_.get(), PayloadStart() + payloadLength_, &beyond, 1, extra)
                                   : fs_.Read(source_.get(), &beyond, 1, extra);
     if (e) {
@@ -376,13 +380,9 @@ TransformStatus FileTransform::StreamInTurns(const Keystream& upper, const Trans
         XorWithKeystream(buffer, n, upper, static_cast<std::size_t>(bytesBefore(k) % BLOCK_SIZE));
     };
     steps.write = [this](const unsigned char* buffer, std::size_t n) {
-        if (const std::error_code e = fs_.Write(temp_.get(), buffer, n)) {
-            return TransformStatus{TransformError::WriteFailed, e.value()};
-        }
-        if (!targetIsDescriptor_) {
-            fs_.StartWriteBack(temp_.get());
-        }
-        return TransformStatus{};
+        // A descriptor: no write-back to start, the bytes stay where they land.
+        const std::error_code e = fs_.Write(temp_.get(), buffer, n);
+        return e ? TransformStatus{TransformError::WriteFailed, e.value()} : TransformStatus{};
     };
     const auto report = [&](std::uint64_t done) {
         if (observer.progress) {

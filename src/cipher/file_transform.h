@@ -149,6 +149,8 @@ private:
     TransformStatus Stream(const Keystream& upper, const TransformObserver& observer);
     TransformStatus StreamInTurns(const Keystream& upper, const TransformObserver& observer);
     TransformStatus CheckSourceEnds();
+    // Whether the payload moves in whole chunks on two threads (ChunkTurns).
+    bool MovesInTurns() const;
     // Where the payload begins in the source file: behind the header of an
     // encrypted one.
     std::uint64_t PayloadStart() const;
