@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "check_value.h"
-#include "generators.h"
-#include "key_entry.h"
-#include "keystream.h"
+#include "key/check_value.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
+#include "key/keystream.h"
 
 namespace {
 

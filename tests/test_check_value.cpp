@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "check_value.h"
+#include "key/check_value.h"
 #include "known_answers.h"
 
 namespace zeltra {

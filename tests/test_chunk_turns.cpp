@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "chunk_turns.h"
+#include "transform/chunk_turns.h"
 
 namespace zeltra {
 namespace {

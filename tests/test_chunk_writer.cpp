@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "chunk_writer.h"
 #include "failing_file_system.h"
+#include "transform/chunk_writer.h"
 
 namespace zeltra {
 namespace {

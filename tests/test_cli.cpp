@@ -27,17 +27,17 @@
 
 #include <gtest/gtest.h>
 
-#include "check_value.h"
-#include "codepage.h"
 #include "expected_texts.h"
 #include "file_compare.h"
-#include "generators.h"
-#include "key_entry.h"
-#include "keystream.h"
+#include "format/zlt_format.h"
+#include "key/check_value.h"
+#include "key/codepage.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
+#include "key/keystream.h"
 #include "known_answers.h"
 #include "message_form.h"
 #include "temp_dir.h"
-#include "zlt_format.h"
 
 namespace fs = std::filesystem;
 using zeltra::test::DifferenceFromBytes;

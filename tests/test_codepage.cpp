@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include "key/codepage.h"
 #include "key_text.h"
 
 namespace zeltra {

@@ -13,9 +13,9 @@
 #include <system_error>
 
 #include "failing_file_system.h"
-#include "file_system.h"
+#include "format/zlt_format.h"
+#include "io/file_system.h"
 #include "temp_dir.h"
-#include "zlt_format.h"
 
 namespace zeltra {
 namespace {

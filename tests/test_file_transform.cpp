@@ -22,14 +22,14 @@
 #include <tuple>
 #include <vector>
 
-#include "check_value.h"
 #include "expected_texts.h"
 #include "failing_file_system.h"
-#include "file_transform.h"
+#include "format/zlt_format.h"
+#include "key/check_value.h"
 #include "known_answers.h"
 #include "temp_dir.h"
+#include "transform/file_transform.h"
 #include "transform_messages.h"
-#include "zlt_format.h"
 
 namespace zeltra {
 namespace {

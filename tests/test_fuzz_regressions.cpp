@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "codepage.h"
-#include "zlt_format.h"
+#include "format/zlt_format.h"
+#include "key/codepage.h"
 
 namespace zeltra {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "generators.h"
-#include "key_entry.h"
-#include "keystream.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
+#include "key/keystream.h"
 #include "known_answers.h"
 
 namespace zeltra {

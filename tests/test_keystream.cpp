@@ -4,8 +4,8 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "codepage.h"
-#include "keystream.h"
+#include "key/codepage.h"
+#include "key/keystream.h"
 #include "known_answers.h"
 
 namespace zeltra {

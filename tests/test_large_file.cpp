@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "file_compare.h"
-#include "file_transform.h"
+#include "format/zlt_format.h"
 #include "known_answers.h"
 #include "temp_dir.h"
-#include "zlt_format.h"
+#include "transform/file_transform.h"
 
 namespace zeltra {
 namespace {

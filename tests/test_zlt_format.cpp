@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "format/zlt_format.h"
 #include "temp_dir.h"
-#include "zlt_format.h"
 
 namespace zeltra {
 namespace {

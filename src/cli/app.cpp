@@ -9,11 +9,11 @@
 
 #include "batch.h"
 #include "check_files.h"
-#include "codepage.h"
 #include "exit_status.h"
-#include "file_transform.h"
+#include "format/zlt_format.h"
 #include "interrupt.h"
-#include "key_entry.h"
+#include "key/codepage.h"
+#include "key/key_entry.h"
 #include "key_input.h"
 #include "options.h"
 #include "printable.h"
@@ -22,8 +22,8 @@
 #include "report.h"
 #include "setting_file.h"
 #include "target_folder.h"
+#include "transform/file_transform.h"
 #include "transform_messages.h"
-#include "zlt_format.h"
 
 namespace zeltra::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "file_transform.h"
+#include "format/zlt_format.h"
 #include "interrupt.h"
 #include "printable.h"
 #include "progress_bar.h"
@@ -13,9 +13,9 @@
 #include "report.h"
 #include "target_claims.h"
 #include "target_folder.h"
+#include "transform/file_transform.h"
 #include "transform_messages.h"
 #include "usable_key.h"
-#include "zlt_format.h"
 
 namespace zeltra::cli {
 namespace {

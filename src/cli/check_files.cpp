@@ -5,13 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "check_value.h"
-#include "file_transform.h"
+#include "format/zlt_format.h"
+#include "key/check_value.h"
 #include "printable.h"
 #include "report.h"
+#include "transform/file_transform.h"
 #include "transform_messages.h"
 #include "usable_key.h"
-#include "zlt_format.h"
 
 namespace zeltra::cli {
 namespace {

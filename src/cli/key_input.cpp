@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "codepage.h"
-#include "file_system.h"
-#include "key_entry.h"
+#include "io/file_system.h"
+#include "key/codepage.h"
+#include "key/key_entry.h"
 #include "key_prompt.h"
 #include "key_text.h"
 #include "printable.h"

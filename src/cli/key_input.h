@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "exit_status.h"
-#include "keystream.h"
+#include "key/keystream.h"
 #include "options.h"
 
 namespace zeltra::cli {

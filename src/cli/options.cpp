@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "codepage.h"
+#include "format/zlt_format.h"
+#include "key/codepage.h"
 #include "printable.h"
-#include "zlt_format.h"
 
 namespace zeltra::cli {
 namespace {

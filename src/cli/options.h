@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "file_transform.h"
-#include "key_entry.h"
+#include "key/key_entry.h"
+#include "transform/file_transform.h"
 
 namespace zeltra::cli {
 

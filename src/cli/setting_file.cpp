@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "codepage.h"
+#include "key/codepage.h"
+#include "key/keystream.h"
 #include "key_input.h"
-#include "keystream.h"
 #include "printable.h"
-#include "transform_error.h"
+#include "transform/transform_error.h"
 #include "transform_messages.h"
 
 namespace zeltra::cli {

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
+#include "format/zlt_format.h"
 #include "printable.h"
-#include "transform_error.h"
+#include "transform/transform_error.h"
 #include "transform_messages.h"
-#include "zlt_format.h"
 
 namespace zeltra::cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "exit_status.h"
-#include "file_transform.h"
+#include "transform/file_transform.h"
 
 namespace zeltra::cli {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "usable_key.h"
 
-#include "key_entry.h"
+#include "key/key_entry.h"
 #include "transform_messages.h"
 
 namespace zeltra::cli {

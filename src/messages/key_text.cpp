@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "codepage.h"
+#include "key/codepage.h"
 
 namespace zeltra {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "keystream.h"
+#include "key/keystream.h"
 
 namespace zeltra {
 namespace {

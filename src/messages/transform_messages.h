@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "transform_error.h"
+#include "transform/transform_error.h"
 
 namespace zeltra {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <system_error>
 
-#include "check_value.h"
 #include "content_digest.h"
-#include "file_transform.h"
-#include "zlt_format.h"
+#include "format/zlt_format.h"
+#include "key/check_value.h"
+#include "transform/file_transform.h"
 
 namespace zeltra {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
-#include "keystream.h"
-#include "transform_error.h"
+#include "io/file_system.h"
+#include "key/keystream.h"
+#include "transform/transform_error.h"
 
 namespace zeltra {
 

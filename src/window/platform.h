@@ -2,7 +2,7 @@
 #pragma once
 
 #include "clock.h"
-#include "file_system.h"
+#include "io/file_system.h"
 #include "message_boxes.h"
 #include "shell.h"
 #include "system_file_dialog.h"

@@ -16,20 +16,20 @@
 #include <system_error>
 #include <vector>
 
-#include "check_value.h"
-#include "codepage.h"
 #include "file_dialog.h"
 #include "file_dialog_request.h"
 #include "file_field.h"
-#include "file_transform.h"
-#include "generators.h"
-#include "key_entry.h"
+#include "format/zlt_format.h"
+#include "key/check_value.h"
+#include "key/codepage.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
 #include "key_text.h"
 #include "path_helpers.h"
 #include "run_feedback.h"
 #include "text_helpers.h"
+#include "transform/file_transform.h"
 #include "transform_messages.h"
-#include "zlt_format.h"
 
 namespace zeltra {
 

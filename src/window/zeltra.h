@@ -8,9 +8,9 @@
 #include <string>
 
 #include "decrypted_files.h"
-#include "keystream.h"
+#include "key/keystream.h"
 #include "platform.h"
-#include "transform_error.h"
+#include "transform/transform_error.h"
 #include "written_files.h"
 #include "zeltra_form.h"
 

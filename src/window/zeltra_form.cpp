@@ -17,7 +17,7 @@
 #include "file_drop_refusal.h"
 #include "file_field.h"
 #include "focus_mark_style.h"
-#include "key_entry.h"
+#include "key/key_entry.h"
 #include "locked_box.h"
 #include "password_character_style.h"
 #include "zeltra_icon.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "codepage.h"
 #include "fuzz_support.h"
-#include "keystream.h"
+#include "key/codepage.h"
+#include "key/keystream.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "codepage.h"
+#include "format/zlt_format.h"
 #include "fuzz_support.h"
+#include "key/codepage.h"
 #include "path_helpers.h"
 #include "text_helpers.h"
-#include "zlt_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "key_entry.h"
+#include "key/key_entry.h"
 
 namespace zeltra::fuzz {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "check_value.h"
-#include "codepage.h"
-#include "file_transform.h"
+#include "format/zlt_format.h"
 #include "fuzz_support.h"
+#include "key/check_value.h"
+#include "key/codepage.h"
 #include "path_helpers.h"
-#include "zlt_format.h"
+#include "transform/file_transform.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "file_transform.h"
 #include "fuzz_support.h"
-#include "transform_error.h"
+#include "transform/file_transform.h"
+#include "transform/transform_error.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <filesystem>
 
 #include "failing_file_system.h"
-#include "generators.h"
-#include "key_entry.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
 #include "window_fixture.h"
 
 using namespace zeltra;

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "codepage.h"
 #include "expected_texts.h"
-#include "generators.h"
+#include "key/codepage.h"
+#include "key/generators.h"
 #include "stand_ins.h"
 #include "window_fixture.h"
 #include "zeltra.h"

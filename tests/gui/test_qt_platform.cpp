@@ -18,12 +18,12 @@
 
 #include "dialog_actions.h"
 #include "file_dialog.h"
-#include "file_transform.h"
 #include "modal_driver.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
 #include "shell_open.h"
+#include "transform/file_transform.h"
 #include "window_fixture.h"
 
 using namespace zeltra;

@@ -26,8 +26,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "file_transform.h"
 #include "temp_dir.h"
+#include "transform/file_transform.h"
 #include "window_fixture.h"
 
 using namespace zeltra;

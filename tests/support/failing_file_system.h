@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "file_system.h"
+#include "io/file_system.h"
 
 namespace zeltra::test {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "key_entry.h"
+#include "key/key_entry.h"
 
 namespace zeltra::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "keystream.h"
+#include "key/keystream.h"
 
 namespace zeltra::test {
 

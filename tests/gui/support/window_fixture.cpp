@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "file_transform.h"
-#include "generators.h"
-#include "key_entry.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
+#include "transform/file_transform.h"
 
 namespace zeltra::test {
 

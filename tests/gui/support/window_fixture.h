@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
-#include "keystream.h"
+#include "io/file_system.h"
+#include "key/keystream.h"
 #include "stand_ins.h"
 #include "temp_dir.h"
 #include "zeltra.h"

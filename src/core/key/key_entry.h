@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "keystream.h"
-#include "transform_error.h"
+#include "key/keystream.h"
+#include "transform/transform_error.h"
 
 namespace zeltra {
 

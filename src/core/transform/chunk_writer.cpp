@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chunk_writer.h"
+#include "transform/chunk_writer.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "thread_helpers.h"
+#include "transform/thread_helpers.h"
 
 namespace zeltra {
 

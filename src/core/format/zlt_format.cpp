@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "zlt_format.h"
+#include "format/zlt_format.h"
 
-#include "codepage.h"
+#include "key/codepage.h"
 #include "path_helpers.h"
 
 namespace zeltra {

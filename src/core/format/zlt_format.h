@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "file_system.h"
+#include "io/file_system.h"
 
 namespace zeltra {
 

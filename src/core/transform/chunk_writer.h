@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "chunk_buffer.h"
-#include "file_system.h"
+#include "io/file_system.h"
+#include "transform/chunk_buffer.h"
 
 namespace zeltra {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <mutex>
 
-#include "transform_error.h"
+#include "transform/transform_error.h"
 
 namespace zeltra {
 

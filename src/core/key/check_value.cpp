@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "check_value.h"
+#include "key/check_value.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chunk_turns.h"
+#include "transform/chunk_turns.h"
 
 #include <thread>
 
-#include "chunk_buffer.h"
-#include "thread_helpers.h"
+#include "transform/chunk_buffer.h"
+#include "transform/thread_helpers.h"
 
 namespace zeltra {
 

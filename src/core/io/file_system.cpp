@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_system.h"
+#include "io/file_system.h"
 
 #include <atomic>
 #include <cerrno>

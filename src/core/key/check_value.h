@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "keystream.h"
+#include "key/keystream.h"
 
 namespace zeltra {
 

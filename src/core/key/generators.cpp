@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generators.h"
+#include "key/generators.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "keystream.h"
+#include "key/keystream.h"
 
 namespace zeltra {
 int KeyTextCode(double x)

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "check_value.h"
-#include "file_system.h"
-#include "keystream.h"
-#include "transform_error.h"
+#include "io/file_system.h"
+#include "key/check_value.h"
+#include "key/keystream.h"
+#include "transform/transform_error.h"
 
 namespace zeltra {
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_transform.h"
+#include "transform/file_transform.h"
 
 #include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
-#include "chunk_buffer.h"
-#include "chunk_turns.h"
-#include "chunk_writer.h"
-#include "key_entry.h"
-#include "zlt_format.h"
+#include "format/zlt_format.h"
+#include "key/key_entry.h"
+#include "transform/chunk_buffer.h"
+#include "transform/chunk_turns.h"
+#include "transform/chunk_writer.h"
 
 namespace zeltra {
 namespace {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keystream.h"
+#include "key/keystream.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "codepage.h"
+#include "key/codepage.h"
 
 namespace zeltra {
 

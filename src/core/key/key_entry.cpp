@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "key_entry.h"
+#include "key/key_entry.h"
 
 #include <algorithm>
 
-#include "codepage.h"
-#include "generators.h"
+#include "key/codepage.h"
+#include "key/generators.h"
 
 namespace zeltra {
 
