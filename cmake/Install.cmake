@@ -7,8 +7,9 @@
 # these rules too.
 #
 # Installs the programs, the file type application/x-zeltra for *.zlt, and,
-# with the window, its desktop entry, AppStream metadata and icons; manual
-# pages for both and the bash completion of zeltra-cli.
+# with the window, its desktop entry, AppStream metadata, icons and the
+# entries of the file managers' context menus; manual pages for both, the
+# user's guide and the bash completion of zeltra-cli.
 
 include(GNUInstallDirs)
 
@@ -39,6 +40,18 @@ endif()
 set(ZELTRA_RELEASE_DATE ${CMAKE_MATCH_1})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZELTRA_METAINFO})
 
+# The user's guide (README.md), where the manual pages point to it; compressed
+# as Debian ships a document of its size.
+set(ZELTRA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/zeltra)
+set(ZELTRA_GUIDE ${ZELTRA_DIST_BUILD_DIR}/README.md.gz)
+set(ZELTRA_GUIDE_PATH ${CMAKE_INSTALL_FULL_DATADIR}/doc/zeltra/README.md.gz)
+add_custom_command(OUTPUT ${ZELTRA_GUIDE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZELTRA_DIST_BUILD_DIR}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/README.md > ${ZELTRA_GUIDE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+  COMMENT "User's guide README.md.gz")
+install(FILES ${ZELTRA_GUIDE} DESTINATION ${ZELTRA_DOC_DIR})
+
 # Manual pages: version and date filled in, compressed as Debian ships them.
 # -n keeps the compressed file free of a time stamp, so that builds repeat.
 # The pages are German: they go where man looks for German pages, and where
@@ -55,7 +68,7 @@ function(zeltra_manual_page name)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 endfunction()
 
-set(ZELTRA_DIST_OUTPUTS "")
+set(ZELTRA_DIST_OUTPUTS ${ZELTRA_GUIDE})
 zeltra_manual_page(zeltra-cli)
 
 # bash-completion loads a command's completion from this folder, by the
@@ -76,6 +89,28 @@ if(ZELTRA_BUILD_GUI)
   install(FILES ${ZELTRA_DIST_DIR}/${ZELTRA_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ZELTRA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  # "Mit Zeltra verschlüsseln" and "Mit Zeltra entschlüsseln" in the context
+  # menus of the file managers, each where it reads them: the freedesktop
+  # file-manager actions (PCManFM, PCManFM-Qt, Caja), KDE's service menus
+  # (Dolphin), Nemo's actions and a nautilus-python extension (GNOME Files).
+  set(menu_dir ${ZELTRA_DIST_DIR}/context-menu)
+  install(FILES ${menu_dir}/file-manager/${ZELTRA_APP_ID}.encrypt.desktop
+    ${menu_dir}/file-manager/${ZELTRA_APP_ID}.decrypt.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions)
+  # KIO runs a service menu that root does not own only when it is
+  # executable, as in an installation of a user's own (~/.local).
+  install(FILES ${menu_dir}/kio/${ZELTRA_APP_ID}.encrypt.desktop
+    ${menu_dir}/kio/${ZELTRA_APP_ID}.decrypt.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  install(FILES ${menu_dir}/nemo/${ZELTRA_APP_ID}.encrypt.nemo_action
+    ${menu_dir}/nemo/${ZELTRA_APP_ID}.decrypt.nemo_action
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+  install(PROGRAMS ${menu_dir}/nemo/${ZELTRA_APP_ID}.plain-file
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+  install(FILES ${menu_dir}/nautilus/zeltra_menu.py
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions)
 
   find_program(ZELTRA_RSVG_CONVERT rsvg-convert)
   if(NOT ZELTRA_RSVG_CONVERT)

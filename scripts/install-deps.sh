@@ -32,6 +32,15 @@ packages=(
   hyperfine openssl time
 )
 
+# Tests of the file managers' context menus only: a real PCManFM-Qt on the
+# virtual display, read through AT-SPI (python3-gi, the Atspi introspection
+# data, the accessibility bus and a session bus), and the GNOME Files
+# extension loaded with the real Nautilus 4.0 introspection data.
+packages+=(
+  pcmanfm-qt python3-gi gir1.2-atspi-2.0 at-spi2-core dbus-daemon
+  gir1.2-nautilus-4.0
+)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then

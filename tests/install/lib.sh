@@ -48,6 +48,7 @@ expected_files() {
     echo "$prefix/share/man/de/man1/zeltra-cli.1.gz"
     echo "$prefix/share/bash-completion/completions/zeltra-cli"
     echo "$prefix/share/mime/packages/zeltra.xml"
+    echo "$prefix/share/doc/zeltra/README.md.gz"
     if [ "$with_window" = 1 ]; then
       echo "$prefix/bin/zeltra"
     fi
@@ -60,8 +61,22 @@ expected_files() {
       for size in $icon_sizes; do
         echo "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
       done
+      context_menu_files "$prefix"
     fi
   } | LC_ALL=C sort
+}
+
+# context_menu_files PREFIX: the entries of the file managers' context
+# menus, one per line.
+context_menu_files() {
+  local prefix=$1 direction
+  for direction in encrypt decrypt; do
+    echo "$prefix/share/file-manager/actions/$app_id.$direction.desktop"
+    echo "$prefix/share/kio/servicemenus/$app_id.$direction.desktop"
+    echo "$prefix/share/nemo/actions/$app_id.$direction.nemo_action"
+  done
+  echo "$prefix/share/nemo/actions/$app_id.plain-file"
+  echo "$prefix/share/nautilus-python/extensions/zeltra_menu.py"
 }
 
 # png_size FILE: "WIDTHxHEIGHT" from the PNG header, or nothing when FILE is

@@ -54,9 +54,10 @@ done
 if [ "$with_window" != 1 ] && grep -q '^libqt6' <<< "$packages"; then
   fail "Depends nennt Qt ohne das Fenster: $depends"
 fi
-if [ "$with_window" = 1 ]; then
-  expect_equal "Recommends" xdg-utils "$(field Recommends)"
-fi
+# bash-completion loads the completion of zeltra-cli; GNOME Files runs the
+# context-menu extension through python3-nautilus.
+expect_equal "Recommends" "bash-completion, xdg-utils" "$(field Recommends)"
+expect_equal "Suggests" python3-nautilus "$(field Suggests)"
 if echo "$depends" | tr ',' '\n' | grep -Ev '^ *[a-z0-9.+-]+( \([<>=]+ [^)]+\))?$' >/dev/null; then
   fail "Depends ist nicht wohlgeformt: $depends"
 fi
@@ -75,10 +76,12 @@ fi
 if [ -n "$(awk '$2 != "root/root"' <<< "$listing")" ]; then
   fail "Dateien, die nicht root gehören: $(echo "$listing" | awk '$2 != "root/root"')"
 fi
-# Programs rwxr-xr-x, everything else rw-r--r--.
+# Programs rwxr-xr-x, and so are KDE's service menus (KIO runs one that
+# root does not own only when it is executable) and the program Nemo asks;
+# everything else rw-r--r--.
 echo "$listing" | awk '$1 !~ /^d/ { print $1, $6 }' | while read -r mode path; do
   case "$path" in
-    ./usr/bin/*) want=-rwxr-xr-x ;;
+    ./usr/bin/* | ./usr/share/kio/servicemenus/* | ./usr/share/nemo/actions/*.plain-file) want=-rwxr-xr-x ;;
     *) want=-rw-r--r-- ;;
   esac
   [ "$mode" = "$want" ] || echo "$path $mode"
