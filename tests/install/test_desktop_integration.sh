@@ -49,6 +49,77 @@ if [ ! -e "$share/icons/hicolor/32x32/apps/$icon.png" ] || [ ! -e "$share/icons/
   fail "Icon=$icon ist nicht in 32x32 und scalable des hicolor-Themas installiert"
 fi
 
+# --- The context menus of the file managers ---
+# entry FILE GROUP KEY: the value of KEY in [GROUP] of a key file.
+entry() {
+  awk -v group="[$2]" -v key="$3" '
+    /^\[/ { inside = ($0 == group); next }
+    inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }' "$1"
+}
+# validate_format FILE ALLOWED: desktop-file-validate knows the syntax of
+# key files but not the file managers' own keys and types; only complaints
+# matching the extended regular expression ALLOWED (those keys) may remain.
+validate_format() {
+  local report
+  report=$(desktop-file-validate "$1" 2>&1 | grep -Ev "$2" || true)
+  [ -z "$report" ] || fail "desktop-file-validate $(basename "$1"): $report"
+}
+# Every entry starts the window as a double-click does: the program and the
+# file of the desktop entry's Exec line.
+exec_line=$(key Exec)
+for direction in encrypt decrypt; do
+  case $direction in
+    encrypt) label="Mit Zeltra verschlüsseln" ;;
+    decrypt) label="Mit Zeltra entschlüsseln" ;;
+  esac
+  # The freedesktop file-manager actions (PCManFM, PCManFM-Qt, Caja).
+  action="$share/file-manager/actions/$app_id.$direction.desktop"
+  validate_format "$action" 'value "Action" for key "Type"|key "(Tooltip|Profiles)" in group "Desktop Entry"'
+  expect_equal "$direction: Type" Action "$(entry "$action" "Desktop Entry" Type)"
+  expect_equal "$direction: Name" "$label" "$(entry "$action" "Desktop Entry" Name)"
+  expect_equal "$direction: Icon" "$icon" "$(entry "$action" "Desktop Entry" Icon)"
+  profile="X-Action-Profile $(entry "$action" "Desktop Entry" Profiles | tr -d ';')"
+  expect_equal "$direction: Exec" "$exec_line" "$(entry "$action" "$profile" Exec)"
+  expect_equal "$direction: SelectionCount" "=1" "$(entry "$action" "$profile" SelectionCount)"
+  expect_equal "$direction: Schemes" "file;" "$(entry "$action" "$profile" Schemes)"
+  # KDE's service menus (Dolphin).
+  service="$share/kio/servicemenus/$app_id.$direction.desktop"
+  validate_format "$service" 'key "(MimeType|Actions)" is present in group "Desktop Entry", but the type is "Service"|"all/allfiles"|key "ExcludeServiceTypes"'
+  [ -x "$service" ] || fail "$service ist nicht ausführbar (KIO liest ihn dann nur, wenn root ihn besitzt)"
+  expect_equal "$direction: Type (KDE)" Service "$(entry "$service" "Desktop Entry" Type)"
+  expect_equal "$direction: Actions (KDE)" "$direction;" "$(entry "$service" "Desktop Entry" Actions)"
+  expect_equal "$direction: X-KDE-RequiredNumberOfUrls" 1 "$(entry "$service" "Desktop Entry" X-KDE-RequiredNumberOfUrls)"
+  expect_equal "$direction: X-KDE-Protocols" file "$(entry "$service" "Desktop Entry" X-KDE-Protocols)"
+  expect_equal "$direction: Name (KDE)" "$label" "$(entry "$service" "Desktop Action $direction" Name)"
+  expect_equal "$direction: Icon (KDE)" "$icon" "$(entry "$service" "Desktop Action $direction" Icon)"
+  expect_equal "$direction: Exec (KDE)" "$exec_line" "$(entry "$service" "Desktop Action $direction" Exec)"
+  # Nemo's actions: %F is Nemo's code for the selected paths, each passed
+  # whole; one file (s).
+  nemo="$share/nemo/actions/$app_id.$direction.nemo_action"
+  expect_equal "$direction: Name (Nemo)" "$label" "$(entry "$nemo" "Nemo Action" Name)"
+  expect_equal "$direction: Icon-Name (Nemo)" "$icon" "$(entry "$nemo" "Nemo Action" Icon-Name)"
+  expect_equal "$direction: Exec (Nemo)" "${exec_line%\%f}%F" "$(entry "$nemo" "Nemo Action" Exec)"
+  expect_equal "$direction: Selection (Nemo)" s "$(entry "$nemo" "Nemo Action" Selection)"
+  expect_equal "$direction: UriScheme (Nemo)" file "$(entry "$nemo" "Nemo Action" UriScheme)"
+done
+# The types each entry is for: every file but a folder and a Zeltra file,
+# and Zeltra files.
+for file in file-manager/actions/$app_id.encrypt.desktop; do
+  expect_equal "MimeTypes (verschlüsseln)" "all/allfiles;!application/x-zeltra;" \
+    "$(entry "$share/$file" "X-Action-Profile datei" MimeTypes)"
+done
+expect_equal "MimeTypes (entschlüsseln)" "application/x-zeltra;" \
+  "$(entry "$share/file-manager/actions/$app_id.decrypt.desktop" "X-Action-Profile datei" MimeTypes)"
+kde="$share/kio/servicemenus/$app_id"
+expect_equal "MimeType (KDE, verschlüsseln)" "all/allfiles;" "$(entry "$kde.encrypt.desktop" "Desktop Entry" MimeType)"
+expect_equal "ExcludeServiceTypes (KDE)" application/x-zeltra "$(entry "$kde.encrypt.desktop" "Desktop Entry" ExcludeServiceTypes)"
+expect_equal "MimeType (KDE, entschlüsseln)" "application/x-zeltra;" "$(entry "$kde.decrypt.desktop" "Desktop Entry" MimeType)"
+nemo="$share/nemo/actions/$app_id"
+expect_equal "Extensions (Nemo, verschlüsseln)" "nodirs;" "$(entry "$nemo.encrypt.nemo_action" "Nemo Action" Extensions)"
+expect_equal "Conditions (Nemo, verschlüsseln)" "exec <$app_id.plain-file>;" \
+  "$(entry "$nemo.encrypt.nemo_action" "Nemo Action" Conditions)"
+expect_equal "Mimetypes (Nemo, entschlüsseln)" "application/x-zeltra;" "$(entry "$nemo.decrypt.nemo_action" "Nemo Action" Mimetypes)"
+
 # --- The AppStream metadata ---
 # What a software centre lists: the metadata, checked against the installed
 # tree (the desktop entry it launches, the icon), under the same id as they.
@@ -116,6 +187,29 @@ X-Generic x brief.zlt
 X-Generic x archiv.tar.zlt
 X-Generic x brief+2.zlt
 X-Generic - brief.zlt.txt
+TABLE
+
+# Nemo shows "Mit Zeltra verschlüsseln" when the program beside its action
+# succeeds with the selection: one regular file that is not a Zeltra file.
+#   expected status | selection (+ for a blank)
+mkdir -p "$files/Ordner"
+while read -r expected selection; do
+  arguments=()
+  for name in $selection; do arguments+=("$files/${name//+/ }"); done
+  status=0
+  "$share/nemo/actions/$app_id.plain-file" "${arguments[@]}" || status=$?
+  if { [ "$expected" = 0 ] && [ "$status" != 0 ]; } || { [ "$expected" != 0 ] && [ "$status" = 0 ]; }; then
+    fail "$app_id.plain-file $selection: Status $status, erwartet $expected"
+  fi
+done <<'TABLE'
+0 brief.txt
+0 BRIEF.ZLT
+0 brief.zlt.txt
+1 brief.zlt
+1 brief+2.zlt
+1 Ordner
+1 fehlt.txt
+1 brief.txt brief.zlt.txt
 TABLE
 
 # --- The default program and xdg-open ---
