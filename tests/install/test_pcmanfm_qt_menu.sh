@@ -46,7 +46,7 @@ if ! env -i PATH="$dest/usr/bin:/usr/bin:/bin" HOME="$work/home" LANG=C.UTF-8 \
   DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime" \
   XDG_CONFIG_HOME="$work/home/config" XDG_CONFIG_DIRS="$work/home/config" \
   XDG_DATA_HOME="$work/home/data" XDG_DATA_DIRS="$share:/usr/share" \
-  GIO_USE_VFS=local QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  GIO_USE_VFS=local QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
   dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/pcmanfm_qt_menu.py" \
   "$files" "$name" "Mit Zeltra verschlüsseln" "$work/out" >"$work/driver.log" 2>&1; then
   fail "PCManFM-Qt: $(grep -v -e 'fd limit' -e 'Activating' -e 'activated' "$work/driver.log" | tail -n 20)"
