@@ -76,12 +76,12 @@ fi
 if [ -n "$(awk '$2 != "root/root"' <<< "$listing")" ]; then
   fail "Dateien, die nicht root gehören: $(echo "$listing" | awk '$2 != "root/root"')"
 fi
-# Programs rwxr-xr-x, and so are KDE's service menus (KIO runs one that
-# root does not own only when it is executable) and the program Nemo asks;
-# everything else rw-r--r--.
+# Programs rwxr-xr-x, and so is the program Nemo asks before it shows an
+# entry; everything else rw-r--r-- (KDE's service menus too: root owns them,
+# which KIO trusts).
 echo "$listing" | awk '$1 !~ /^d/ { print $1, $6 }' | while read -r mode path; do
   case "$path" in
-    ./usr/bin/* | ./usr/share/kio/servicemenus/* | ./usr/share/nemo/actions/*.plain-file) want=-rwxr-xr-x ;;
+    ./usr/bin/* | ./usr/share/nemo/actions/*.plain-file) want=-rwxr-xr-x ;;
     *) want=-rw-r--r-- ;;
   esac
   [ "$mode" = "$want" ] || echo "$path $mode"
