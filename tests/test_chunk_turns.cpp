@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +39,9 @@ struct Recorder {
         ChunkTurns::Steps steps;
         steps.read = [this](std::uint64_t k, unsigned char* buffer, std::size_t& got) {
             ++reads[k];
+            if (!PairRead(k)) {
+                return TransformStatus{TransformError::SourceUnreadable, 0};
+            }
             if (k == failingRead) {
                 return TransformStatus{TransformError::SourceUnreadable, 5};
             }
@@ -65,6 +69,19 @@ struct Recorder {
         return steps;
     }
 
+    // The read of chunk pairedRead waits until the read of the chunk after
+    // it has begun, so that the two go to different threads and the
+    // calling thread writes one of them; false when that never happened.
+    bool PairRead(std::uint64_t k)
+    {
+        std::unique_lock<std::mutex> lock(pairMutex);
+        if (k == pairedRead + 1) {
+            pairBegun = true;
+            pairChanged.notify_all();
+        }
+        return k != pairedRead || pairChanged.wait_for(lock, std::chrono::seconds(20), [this] { return pairBegun; });
+    }
+
     std::vector<std::atomic<int>> reads;
     std::string out;
     std::set<std::thread::id> writtenThreads;
@@ -72,6 +89,10 @@ struct Recorder {
     std::uint64_t failingRead = UINT64_MAX;
     std::uint64_t failingWrite = UINT64_MAX;
     std::uint64_t stopAfter = UINT64_MAX;
+    std::uint64_t pairedRead = UINT64_MAX;
+    std::mutex pairMutex;
+    std::condition_variable pairChanged;
+    bool pairBegun = false;
 };
 
 TEST(ChunkTurnsTest, EveryChunkIsReadOnceAndWrittenInOrder)
@@ -97,6 +118,8 @@ TEST(ChunkTurnsTest, EveryChunkIsReadOnceAndWrittenInOrder)
 
 // The first failed step ends the run with its status; what was written is
 // the chunks before the failed one, in order, and no chunk after it.
+// Whichever thread takes a chunk: the outcome asserted is the one the turns
+// guarantee for every order of the two threads.
 TEST(ChunkTurnsTest, FirstFailureEndsTheRun)
 {
     constexpr std::uint64_t kChunks = 40;
@@ -104,29 +127,61 @@ TEST(ChunkTurnsTest, FirstFailureEndsTheRun)
         const char* name;
         std::uint64_t failingRead;
         std::uint64_t failingWrite;
-        std::uint64_t stopAfter;
         TransformError error;
-        std::uint64_t maxWritten; // chunks written at most
+        // Chunks written: a chunk waiting for its turn when a read fails
+        // is not written any more.
+        std::uint64_t minWritten;
+        std::uint64_t maxWritten;
     };
     const Case cases[] = {
-        {"read of chunk 7", 7, UINT64_MAX, UINT64_MAX, TransformError::SourceUnreadable, 7},
-        {"read of chunk 0", 0, UINT64_MAX, UINT64_MAX, TransformError::SourceUnreadable, 0},
-        {"write of chunk 12", UINT64_MAX, 12, UINT64_MAX, TransformError::WriteFailed, 12},
-        {"stop after 4 chunks", UINT64_MAX, UINT64_MAX, 4, TransformError::Interrupted, kChunks - 1},
+        {"read of chunk 7", 7, UINT64_MAX, TransformError::SourceUnreadable, 0, 7},
+        {"read of chunk 0", 0, UINT64_MAX, TransformError::SourceUnreadable, 0, 0},
+        {"write of chunk 12", UINT64_MAX, 12, TransformError::WriteFailed, 12, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder recorder(kChunks);
         recorder.failingRead = c.failingRead;
         recorder.failingWrite = c.failingWrite;
-        recorder.stopAfter = c.stopAfter;
         ChunkTurns turns(kChunks, kChunkSize, 0);
         EXPECT_EQ(turns.Run(recorder.Steps()).error, c.error);
+        // A prefix of the chunks, in order, and none from the failed one on.
         const std::uint64_t written = recorder.out.size() / kChunkSize;
-        EXPECT_LE(written, c.maxWritten);
         EXPECT_EQ(recorder.out, Expected(written));
-        // The run ends: not every chunk was taken.
-        EXPECT_LT(written, kChunks);
+        EXPECT_GE(written, c.minWritten);
+        EXPECT_LE(written, c.maxWritten);
+        EXPECT_TRUE(recorder.counts.empty() || recorder.counts.back() <= written);
+    }
+}
+
+// A stop said once 4 chunks are written is heard, whichever thread writes
+// chunk 3: the calling thread hears after each chunk it writes, and chunks
+// 3 and 4 go to different threads. The second thread may write on while
+// the calling thread hears, so what was written is a prefix of the chunks,
+// in order, at least as long as the calling thread last heard.
+TEST(ChunkTurnsTest, StopIsHeardWhicheverThreadWrites)
+{
+    constexpr std::uint64_t kChunks = 40;
+    constexpr std::uint64_t kStopAfter = 4;
+    Recorder recorder(kChunks);
+    recorder.stopAfter = kStopAfter;
+    recorder.pairedRead = kStopAfter - 1;
+    ChunkTurns turns(kChunks, kChunkSize, 0);
+    EXPECT_EQ(turns.Run(recorder.Steps()).error, TransformError::Interrupted);
+
+    const std::uint64_t written = recorder.out.size() / kChunkSize;
+    EXPECT_EQ(recorder.out, Expected(written));
+    ASSERT_FALSE(recorder.counts.empty());
+    // Heard once at 4 or 5 chunks (after chunk 3 or chunk 4), never again.
+    const std::uint64_t heardAt = recorder.counts.back();
+    EXPECT_GE(heardAt, kStopAfter);
+    EXPECT_LE(heardAt, kStopAfter + 1);
+    EXPECT_TRUE(std::all_of(recorder.counts.begin(), recorder.counts.end() - 1,
+                            [](std::uint64_t count) { return count < kStopAfter; }));
+    EXPECT_GE(written, heardAt);
+    // No chunk was read twice, whatever was taken after the stop.
+    for (std::uint64_t k = 0; k < kChunks; ++k) {
+        EXPECT_LE(recorder.reads[k].load(), 1) << k;
     }
 }
 
