@@ -31,18 +31,32 @@ template <typename Ready> bool SpinUntil(const Ready& ready)
     return ready();
 }
 
+// Blocks every signal on the calling thread while it lives and restores the
+// mask it found when it goes, on every path out of the scope.
+class AllSignalsBlocked {
+public:
+    AllSignalsBlocked()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous_);
+    }
+    ~AllSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+    AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 // Starts a thread with all signals blocked: signals stay with the program's
 // own threads, so that a handler never runs on a helper and its system
-// calls are never interrupted.
+// calls are never interrupted. The new thread inherits the mask; the
+// calling thread has its own back even when the thread cannot be started.
 template <typename Work> std::thread StartWithSignalsBlocked(Work&& work)
 {
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    std::thread thread(std::forward<Work>(work));
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return thread;
+    const AllSignalsBlocked blocked;
+    return std::thread(std::forward<Work>(work));
 }
 
 } // namespace zeltra
