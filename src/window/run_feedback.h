@@ -14,7 +14,9 @@ class QWidget;
 
 namespace zeltra {
 
-// The window's side of one transform run on its own thread. While it lives,
+// The window's side of one transform run. The run goes on the window's one
+// thread, inside the start handler (only the core's chunk writer has a
+// thread of its own), and calls Progress after every chunk. While it lives,
 // the start button counts the percent done ("Schlüsselung läuft 42 %") and
 // its tool tip says how to cancel; at most every 50 ms the toolkit handles
 // what is pending (painting, timers, the desktop's requests, a close, a
