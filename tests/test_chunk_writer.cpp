@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -236,6 +237,59 @@ TEST(ChunkWriterTest, CallerSharesTheStepOnlyWhileItWouldWait)
     EXPECT_EQ(finishers[1].count(std::this_thread::get_id()), 0U);
     // The last one came while the first was held: the caller did it all.
     EXPECT_EQ(finishers[kChunks - 1], caller);
+    EXPECT_TRUE(fs.written == expected);
+}
+
+// The writer that comes to a chunk while the caller is still finishing one
+// of its slices takes the slices left, then waits for the caller's before it
+// writes the chunk. Here the caller holds its slice until the writer has
+// finished one of its own.
+TEST(ChunkWriterTest, WriterWaitsForTheCallersLastSlice)
+{
+    constexpr std::size_t kChunk = 2 * ChunkWriter::SLICE_SIZE + 100; // three slices
+    constexpr std::size_t kChunks = ChunkWriter::BACKGROUND_CHUNKS;
+    HeldFileSystem fs;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writerTookASlice = false;
+    bool callerWaited = false;
+    const auto add = [](unsigned char* data, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            ++data[k];
+        }
+    };
+    // The last chunk comes while the first is held in its write, so the
+    // caller begins on its slices; in its first one it lets the writer go
+    // and waits until the writer has come to this chunk.
+    const auto lastStep = [&](unsigned char* data, std::size_t from, std::size_t to) {
+        if (std::this_thread::get_id() == caller && from == 0) {
+            fs.Release();
+            std::unique_lock<std::mutex> lock(mutex);
+            callerWaited = changed.wait_for(lock, std::chrono::seconds(20), [&] { return writerTookASlice; });
+        }
+        add(data, from, to);
+        if (std::this_thread::get_id() != caller) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            writerTookASlice = true;
+            changed.notify_all();
+        }
+    };
+    std::string expected;
+    {
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false});
+        for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
+            std::memset(writer.Buffer(), static_cast<int>('a' + chunk), kChunk);
+            expected.append(kChunk, static_cast<char>('b' + chunk));
+            EXPECT_FALSE(writer.Submit(kChunk, chunk + 1 == kChunks ? ChunkWriter::Step(lastStep) : add));
+            if (chunk == 0) {
+                fs.AwaitFirstWrite();
+            }
+        }
+        EXPECT_FALSE(writer.Finish());
+    }
+    EXPECT_TRUE(callerWaited);
+    const std::lock_guard<std::mutex> lock(fs.mutex);
     EXPECT_TRUE(fs.written == expected);
 }
 
