@@ -1087,14 +1087,21 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsFailsWithItsReason)
         EXPECT_GT(faults.readAts.load(), 0);
         EXPECT_EQ(dir.listing(), "a.bin a.zlt");
     }
-    // Stopped by the observer after its first report: less than the whole.
-    const TargetDescriptor target(dir / "a.zlt");
-    const TransformStatus stopped =
-        TransformEnds(TransformEnd::Path(dir / "a.bin"), target.end(), PrepareKey(kKey),
-                      Watching([](std::uint64_t, std::uint64_t) { return false; }), ReadOnTwoThreads());
-    EXPECT_EQ(stopped.error, TransformError::Interrupted);
-    EXPECT_LT(fs::file_size(dir / "a.zlt"), 6 * FileTransform::CHUNK_SIZE + 5 + HEADER_LENGTH);
-    EXPECT_EQ(dir.listing(), "a.bin a.zlt");
+    // Stopped by the observer after its first report: the stop is heard, and
+    // what reached the descriptor is the start of the whole result (how much
+    // depends on how far the second thread got meanwhile).
+    {
+        const TargetDescriptor target(dir / "a.zlt");
+        const TransformStatus stopped =
+            TransformEnds(TransformEnd::Path(dir / "a.bin"), target.end(), PrepareKey(kKey),
+                          Watching([](std::uint64_t, std::uint64_t) { return false; }), ReadOnTwoThreads());
+        EXPECT_EQ(stopped.error, TransformError::Interrupted);
+    }
+    ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "ganz.zlt", kKey).ok());
+    const std::string whole = ReadFile(dir / "ganz.zlt");
+    const std::string written = ReadFile(dir / "a.zlt");
+    EXPECT_TRUE(written.size() <= whole.size() && whole.compare(0, written.size(), written) == 0);
+    EXPECT_EQ(dir.listing(), "a.bin a.zlt ganz.zlt");
 }
 
 } // namespace
