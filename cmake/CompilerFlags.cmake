@@ -57,6 +57,20 @@ if(ZELTRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the tests of the code that runs on two threads (the
+# chunk writer, the chunk turns and the transforms that use them): with it,
+# tests/CMakeLists.txt registers only those, repeated (target
+# threading_tests). It cannot share a build with AddressSanitizer.
+option(ZELTRA_TSAN "Build the threading tests under ThreadSanitizer" OFF)
+if(ZELTRA_TSAN)
+  if(ZELTRA_SANITIZE)
+    message(FATAL_ERROR "ZELTRA_TSAN and ZELTRA_SANITIZE exclude each other: "
+      "ThreadSanitizer and AddressSanitizer cannot share a process.")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Debian's hardening flags, as its packages get them: stack protector,
 # _FORTIFY_SOURCE, format checks, RELRO with immediate binding; PIE is the
 # compiler's default. The package build gets them from debhelper; this option
