@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$here/build-deb}")"
 
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" test
 
 version=$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)

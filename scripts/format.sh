@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 clang_format="${CLANG_FORMAT:-clang-format}"
 if ! command -v "$clang_format" >/dev/null; then
-  echo "$clang_format fehlt (Debian-Paket clang-format; scripts/install-deps.sh installiert es)." >&2
+  echo "$clang_format fehlt (Debian-Paket clang-format; scripts/install-deps.sh test installiert es)." >&2
   exit 2
 fi
 

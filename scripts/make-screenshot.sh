@@ -12,7 +12,7 @@ output="$(realpath -m "${1:-$here/docs/zeltra-fenster.png}")"
 zeltra="${2:-}"
 
 if [ -z "$zeltra" ]; then
-  bash "$here/scripts/install-deps.sh"
+  bash "$here/scripts/install-deps.sh" test
   cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$here/build" -j "$(nproc)" --target zeltra
   zeltra="$here/build/zeltra"

@@ -29,7 +29,9 @@ if [ -n "$(state)" ] && [ "$(state)" != not-installed ]; then
   exit 77
 fi
 
-apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q)
+# Another installation under way (a build installing what it needs) holds
+# dpkg's lock: wait for it instead of failing.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
 remove() { "${apt[@]}" remove zeltra >"$work/remove.log" 2>&1; }
 # Whatever happens below, the system is left without the package.
 trap 'remove || true; rm -rf "$work"' EXIT
