@@ -18,6 +18,7 @@
 #include "failing_file_system.h"
 #include "key/generators.h"
 #include "key/key_entry.h"
+#include "no_window_left.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -56,6 +57,7 @@ class TestEditCycle : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void initTestCase();
     void unchangedFilesAreRemoved_data();
     void unchangedFilesAreRemoved();

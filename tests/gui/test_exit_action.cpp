@@ -17,6 +17,7 @@
 
 #include "expected_texts.h"
 #include "failing_file_system.h"
+#include "no_window_left.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -40,6 +41,7 @@ class TestExitAction : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void deleteButton_data();
     void deleteButton();
     void exitRoads_data();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "file_dialog.h"
+#include "no_window_left.h"
 #include "recording_file_dialog.h"
 #include "recording_message_boxes.h"
 
@@ -72,6 +73,7 @@ class TestFileDialog : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void init();
 
     void requestWithNothingSet_data();

@@ -8,11 +8,13 @@
 #include <QTest>
 
 #include "german_translation.h"
+#include "no_window_left.h"
 
 class TestGermanTranslation : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { zeltra::test::VerifyNoWindowLeft(); }
     void qtCaptionsAreGermanOnceTheEventLoopTurned();
 };
 

@@ -17,6 +17,7 @@
 #include "expected_texts.h"
 #include "key/codepage.h"
 #include "key/generators.h"
+#include "no_window_left.h"
 #include "stand_ins.h"
 #include "window_fixture.h"
 #include "zeltra.h"
@@ -101,6 +102,7 @@ void TestKeyEntry::cleanup()
     QVERIFY(standIns.fileDialogs.calls.isEmpty());
     QVERIFY(standIns.shell.opened.isEmpty());
     f_.reset();
+    VerifyNoWindowLeft();
 }
 
 QStringList TestKeyEntry::RotorLetters() const

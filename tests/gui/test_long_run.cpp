@@ -27,6 +27,7 @@
 #include <functional>
 #include <thread>
 
+#include "no_window_left.h"
 #include "painted_captions.h"
 #include "window_fixture.h"
 
@@ -139,6 +140,7 @@ public:
     enum class End { TitleBar, Beenden, Ausschalten };
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void captionCountsWhileTheWindowLives();
     void inputDuringTheRunIsSwallowed_data();
     void inputDuringTheRunIsSwallowed();

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "expected_texts.h"
+#include "no_window_left.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -56,6 +57,7 @@ class TestReplaceQuestion : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void existingFile_data();
     void existingFile();
     void newFileAsksNothing();

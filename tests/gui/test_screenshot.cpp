@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "no_window_left.h"
 #include "stand_ins.h"
 #include "zeltra.h"
 
@@ -42,6 +43,7 @@ class TestScreenshot : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void window_data();
     void window();
 };

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "expected_texts.h"
+#include "no_window_left.h"
 #include "window_fixture.h"
 
 using namespace zeltra;
@@ -78,6 +79,7 @@ void TestSourceSelection::init()
 void TestSourceSelection::cleanup()
 {
     f_.reset();
+    VerifyNoWindowLeft();
 }
 
 // Whichever road brings a source, the same step follows. Encrypted sources

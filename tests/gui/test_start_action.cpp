@@ -19,6 +19,7 @@
 
 #include "expected_texts.h"
 #include "failing_file_system.h"
+#include "no_window_left.h"
 #include "painted_captions.h"
 #include "window_fixture.h"
 
@@ -60,6 +61,7 @@ class TestStartAction : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void roundTrips_data();
     void roundTrips();
     void emptyFields_data();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "deferred_icon_engine.h"
+#include "no_window_left.h"
 #include "start_up_style.h"
 
 namespace {
@@ -42,6 +43,7 @@ class TestStartUpStyle : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { zeltra::test::VerifyNoWindowLeft(); }
     // First: nothing else in this process may have read an image file.
     void menuBarLoadsNoImagePlugin();
     void deferredIconsLookAsTheStylesOwn_data();

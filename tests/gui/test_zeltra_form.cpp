@@ -20,6 +20,7 @@
 
 #include <limits>
 
+#include "no_window_left.h"
 #include "stand_ins.h"
 #include "zeltra.h"
 
@@ -113,6 +114,7 @@ void TestZeltraForm::init()
 void TestZeltraForm::cleanup()
 {
     window_.reset();
+    VerifyNoWindowLeft();
 }
 
 void TestZeltraForm::controls_data()

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "no_window_left.h"
 #include "temp_dir.h"
 #include "transform/file_transform.h"
 #include "window_fixture.h"
@@ -146,6 +147,7 @@ class TestZeltraProgram : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void initTestCase();
     void startsWithASourceAndEndsInOrder_data();
     void startsWithASourceAndEndsInOrder();
