@@ -5,7 +5,6 @@
 // that presses their real buttons.
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -19,6 +18,7 @@
 #include "dialog_actions.h"
 #include "file_dialog.h"
 #include "modal_driver.h"
+#include "no_window_left.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
 #include "qt_system_file_dialog.h"
@@ -33,6 +33,9 @@ using namespace zeltra::OpenFileNameFlags;
 namespace {
 
 const QChar NUL(0);
+
+// A file for which the stand-in opener fails without a word.
+const QString MARKER = QStringLiteral("merker.txt");
 
 // What a file dialog showed when it opened.
 struct Seen {
@@ -125,6 +128,8 @@ private slots:
 
 private:
     void InstallOpener(const QString& exit);
+    bool OpenersEnded() const;
+    void AwaitOpenersHeard();
     static void InstallPath(const QString& path);
     QStringList OpenerRequests() const;
     QString Address(const QString& name) const;
@@ -475,17 +480,23 @@ void TestQtPlatform::question()
 }
 
 // A stand-in for the desktop's opener, first on PATH: it writes down what it
-// is asked, then ends with the given status (or, with "wait", keeps
-// running for half a minute).
+// is asked and its process number, then ends with the given status (or,
+// with "wait", keeps running for ten minutes). Asked for the marker file,
+// it writes nothing and fails (see AwaitOpenersHeard).
 void TestQtPlatform::InstallOpener(const QString& exit)
 {
     QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("bin")));
     QFile script(Path("bin/xdg-open"));
     QVERIFY(script.open(QIODevice::WriteOnly));
     const QString ending =
-        exit == QLatin1String("wait") ? QStringLiteral("exec sleep 30") : QStringLiteral("exit ") + exit;
-    script.write(
-        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n%2\n").arg(Path("geoeffnet.log"), ending).toUtf8());
+        exit == QLatin1String("wait") ? QStringLiteral("exec sleep 600") : QStringLiteral("exit ") + exit;
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "case \"$*\" in *%1) exit 3 ;; esac\n"
+                                "printf '%s\\n' \"$$\" >> '%3'\n"
+                                "printf '%s\\n' \"$*\" >> '%2'\n"
+                                "%4\n")
+                     .arg(MARKER, Path("geoeffnet.log"), Path("opener.pids"), ending)
+                     .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     InstallPath(Path("bin") + u':' + savedPath_);
@@ -506,6 +517,45 @@ QStringList TestQtPlatform::OpenerRequests() const
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// Whether every opener started so far has ended: its process is gone, or
+// has ended and waits to be reaped.
+bool TestQtPlatform::OpenersEnded() const
+{
+    QFile pids(Path("opener.pids"));
+    if (!pids.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    for (const QByteArray& pid : pids.readAll().split('\n')) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state ...": the state follows the last parenthesis.
+        const QByteArray line = stat.readAll();
+        const qsizetype state = line.lastIndexOf(')') + 2;
+        if (state < 2 || state >= line.size() || line.at(state) != 'Z') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shell hears of its openers in the order they end. So once every
+// opener started so far has ended, one started now for the marker file,
+// which fails, is heard last: when its failure comes, what the earlier ones
+// had to say has been said.
+void TestQtPlatform::AwaitOpenersHeard()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(OpenersEnded(), 20000);
+    QFile marker(Path(MARKER));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    int heard = 0;
+    QtShell shell;
+    shell.Open(Path(MARKER), [&heard] { ++heard; });
+    QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 20000);
+}
+
 QString TestQtPlatform::Address(const QString& name) const
 {
     return QString::fromUtf8(QUrl::fromLocalFile(Path(name)).toEncoded());
@@ -514,6 +564,7 @@ QString TestQtPlatform::Address(const QString& name) const
 void TestQtPlatform::cleanup()
 {
     InstallPath(savedPath_);
+    VerifyNoWindowLeft();
 }
 
 // The desktop's opener gets the file as a file address; its exit status
@@ -551,29 +602,29 @@ void TestQtPlatform::shellOpensThroughTheDesktop()
         QTRY_COMPARE(failures, 1);
     } else {
         QTRY_COMPARE(OpenerRequests().size(), 1);
-        // The opener has ended once it has written.
-        QTest::qWait(300);
+        AwaitOpenersHeard();
         QCOMPARE(failures, 0);
     }
     QCOMPARE(OpenerRequests(), exit == QLatin1String("none") ? QStringList{} : QStringList{Address(name)});
     QVERIFY(QFile::exists(Path(name)));
 }
 
-// The window is never held up by the opener: Open returns at once, and an
-// opener still running when the program ends is stopped without a report.
+// The window is never held up by the opener: Open returns while the opener
+// runs (for ten minutes, far beyond the test's time limit), and an opener
+// still running when the program ends is stopped without a report.
 void TestQtPlatform::shellDoesNotWaitForTheOpener()
 {
     InstallOpener(QStringLiteral("wait"));
     int failures = 0;
-    QElapsedTimer timer;
-    timer.start();
     {
         QtShell shell;
         shell.Open(Path("brief.txt"), [&failures] { ++failures; });
         QTRY_COMPARE(OpenerRequests().size(), 1);
+        QVERIFY(!OpenersEnded());
     }
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QTest::qWait(100);
+    QVERIFY(OpenersEnded());
+    // Its end has nobody left to tell.
+    QCoreApplication::processEvents();
     QCOMPARE(failures, 0);
 }
 
@@ -612,7 +663,7 @@ void TestQtPlatform::windowSaysWhenTheDesktopCannotOpen()
                  qPrintable(standIns.messages.shown.front().text));
         QCOMPARE(standIns.messages.shown.front().title, QStringLiteral("Zeltra"));
     } else {
-        QTest::qWait(300);
+        AwaitOpenersHeard();
         QVERIFY(standIns.messages.shown.isEmpty());
     }
     QVERIFY(QFile::exists(Path("brief.txt")));
