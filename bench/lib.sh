@@ -65,3 +65,21 @@ verdict() {
     failed=1
   fi
 }
+
+# start_xvfb: starts an X server of its own (Xvfb, no window manager) on a
+# free display and sets display (":N") and xvfb_pid; needs work (make_work)
+# and ends the script with status 2 when the server does not come up. The
+# caller ends it (kill "$xvfb_pid").
+start_xvfb() {
+  # Xvfb picks a free display itself and names it on the descriptor given;
+  # -noreset keeps it from resetting, and refusing connections, whenever its
+  # last client leaves.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb startet nicht:" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+  display=":$(head -n 1 "$work/display")"
+}

@@ -42,17 +42,7 @@ make_work "${TMPDIR:-/tmp}"
 xvfb_pid=""
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display itself and names it on the descriptor given;
-# -noreset keeps it from resetting, and refusing connections, whenever its
-# last client leaves.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb startet nicht:" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-display=":$(head -n 1 "$work/display")"
+start_xvfb
 
 mkdir -m 700 "$work/runtime"
 # watch NAME PROGRAM: the milliseconds until PROGRAM's window is mapped,
