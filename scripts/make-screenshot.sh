@@ -38,11 +38,18 @@ if [ -z "$window" ]; then
   echo "Das Fenster Zeltra erschien nicht." >&2
   exit 1
 fi
-# The first paint follows the map; give it time to land.
-sleep 1
-# import without a window would wait for a mouse click; it has one, and a
-# time limit all the same.
-timeout 30 import -window "$window" "$output"
+# The first paint follows the map: take pictures until one shows it, with
+# 30 % of its pixels in the window's dark red (red 64, green 0, blue 0), for
+# a minute at most. import without a window would wait for a mouse click; it
+# has one, and a time limit all the same.
+for _ in $(seq 120); do
+  timeout 30 import -window "$window" "$output"
+  red=$(convert "$output" -alpha off -fx 'r == 64/255 && g == 0 && b == 0' -format '%[fx:int(100 * mean)]' info:)
+  [ "$red" -ge 30 ] && exit 0
+  sleep 0.5
+done
+echo "Das Fenster Zeltra wurde nicht gezeichnet." >&2
+exit 1
 SHOOT
 
 (cd "$work" && env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \

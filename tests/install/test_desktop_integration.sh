@@ -235,8 +235,9 @@ for desktop_name in GNOME X-Generic; do
       fail "xdg-open $name ($desktop_name) schlug fehl: $(cat "$work/open.log")"
       continue
     fi
-    # gio starts the program without waiting for it.
-    for _ in $(seq 50); do
+    # gio starts the program without waiting for it; half a minute at most
+    # on a busy machine.
+    for _ in $(seq 300); do
       [ -e "$work/arguments" ] && break
       sleep 0.1
     done
