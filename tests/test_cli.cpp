@@ -1389,7 +1389,13 @@ TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
     terminal.stderrIsTerminal = true;
     const RunResult toTerminal = RunCli({"gross.bin", "terminal.zlt"}, terminal);
     ASSERT_EQ(toTerminal.status, 0) << toTerminal.err;
-    EXPECT_NE(toTerminal.err.find("100 %"), std::string::npos) << toTerminal.err;
+    // Whole percent of the bytes done, never ahead, drawn whenever the figure
+    // changes (3 MiB of 64 are 4.7 %); the bar of 40 columns filled alike.
+    const auto bar = [](int filled) { return "[" + std::string(filled, '#') + std::string(40 - filled, '-') + "]"; };
+    for (const std::string& line : {bar(0) + "   1 %  1 von 64 MiB", bar(1) + "   4 %  3 von 64 MiB",
+                                    bar(20) + "  50 %  32 von 64 MiB", bar(40) + " 100 %  64 von 64 MiB"}) {
+        EXPECT_NE(toTerminal.err.find("\r" + line + "\033[K"), std::string::npos) << line << "\n" << toTerminal.err;
+    }
     EXPECT_NE(toTerminal.err.find("zeltra-cli: Verschlüsselt: gross.bin -> terminal.zlt"), std::string::npos);
     EXPECT_EQ(DifferenceOfFiles(dir / "datei.zlt", dir / "terminal.zlt"), "");
 }

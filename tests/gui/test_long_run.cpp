@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "no_window_left.h"
 #include "painted_captions.h"
@@ -192,8 +193,14 @@ void TestLongRun::captionCountsWhileTheWindowLives()
         QVERIFY2(percent >= previous && percent <= 100, qPrintable(seen.join(u'|')));
         previous = percent;
     }
-    QCOMPARE(seen.first(), QStringLiteral("Schlüsselung läuft 0 %"));
-    QCOMPARE(seen.last(), QStringLiteral("Schlüsselung läuft 100 %"));
+    // Whole percent of the bytes done, never ahead: each read sees the
+    // chunks before it, of 24 (3 are 12.5 %).
+    const std::pair<int, const char*> known[] = {
+        {0, "0"}, {1, "4"}, {3, "12"}, {12, "50"}, {23, "95"}, {CHUNKS, "100"},
+    };
+    for (const auto& [chunksDone, percent] : known) {
+        QCOMPARE(seen.at(chunksDone), QStringLiteral("Schlüsselung läuft %1 %").arg(QLatin1String(percent)));
+    }
     for (const QString& tip : tips) {
         QCOMPARE(tip, CANCEL_TIP);
     }
