@@ -96,13 +96,6 @@ one() {
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }'
 }
 
-# stats FILE: median, smallest and largest value of the numbers in FILE.
-stats() {
-  sort -g "$1" | awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.1f %.1f %.1f", m, v[1], v[NR] }'
-}
-
 echo "Ende während eines Laufs auf Xvfb $display, $runs Läufe je Weg ..."
 for road in SIGTERM Ausschalten; do
   : >"$work/$road.ms"

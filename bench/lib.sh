@@ -54,6 +54,13 @@ peak_kib() {
 # CSV export.
 median() { awk -F, -v name="$2" '$1 == name { printf "%.4f", $4 }' "$1"; }
 
+# stats FILE: median, smallest and largest value of the numbers in FILE.
+stats() {
+  sort -g "$1" | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.1f %.1f %.1f", m, v[1], v[NR] }'
+}
+
 # verdict TEXT CONDITION (an awk expression): prints whether a target is
 # met; failed is 1 once one is not.
 failed=0

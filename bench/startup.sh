@@ -78,12 +78,6 @@ for i in $(seq "$pairs"); do
   echo "$b" >>"$work/bare.ms"
 done
 
-# stats FILE: median, smallest and largest value of the numbers in FILE.
-stats() {
-  sort -g "$1" | awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.1f %.1f %.1f", m, v[1], v[NR] }'
-}
 read -r z_med z_min z_max <<<"$(stats "$work/zeltra.ms")"
 read -r b_med b_min b_max <<<"$(stats "$work/bare.ms")"
 
