@@ -1,11 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failing_file_system.h"
 
+#include <utility>
+
 namespace zeltra::test {
+
+void FailingFileSystem::Before(Step step, std::function<void()> hook)
+{
+    hooks_[static_cast<int>(step)] = std::move(hook);
+}
 
 bool FailingFileSystem::Hit(Step step)
 {
-    if (step != step_ || ++calls_[static_cast<int>(step)] != nth_) {
+    const int i = static_cast<int>(step);
+    ++calls_[i];
+    if (hooks_[i]) {
+        // Taken out first: the hook may call the file system itself.
+        const std::function<void()> hook = std::move(hooks_[i]);
+        hooks_[i] = nullptr;
+        hook();
+    }
+    if (step != step_ || calls_[i] != nth_) {
         return false;
     }
     fired_ = true;
@@ -22,19 +37,29 @@ std::error_code FailingFileSystem::OpenSource(const std::string& path, File& fil
     return Hit(Step::OpenSource) ? error_ : FileSystem::OpenSource(path, file, status);
 }
 
+std::error_code FailingFileSystem::OpenRegular(const std::string& path, File& file)
+{
+    return Hit(Step::OpenSource) ? error_ : FileSystem::OpenRegular(path, file);
+}
+
 std::error_code FailingFileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
     return Hit(Step::Read) ? error_ : FileSystem::Read(file, buffer, n, got);
 }
 
-std::error_code FailingFileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
+std::error_code FailingFileSystem::OpenFolder(const std::string& path, Descriptor& folder)
 {
-    return Hit(Step::CreateTemporary) ? error_ : FileSystem::CreateTemporary(target, tempPath, file);
+    return Hit(Step::OpenFolder) ? error_ : FileSystem::OpenFolder(path, folder);
 }
 
-std::error_code FailingFileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
+std::error_code FailingFileSystem::CreateTemporary(const Descriptor& folder, std::string& tempName, File& file)
 {
-    return Hit(Step::CreateUnnamedTemporary) ? error_ : FileSystem::CreateUnnamedTemporary(target, file);
+    return Hit(Step::CreateTemporary) ? error_ : FileSystem::CreateTemporary(folder, tempName, file);
+}
+
+std::error_code FailingFileSystem::CreateUnnamedTemporary(const Descriptor& folder, File& file)
+{
+    return Hit(Step::CreateUnnamedTemporary) ? error_ : FileSystem::CreateUnnamedTemporary(folder, file);
 }
 
 std::error_code FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
@@ -57,9 +82,10 @@ std::error_code FailingFileSystem::Sync(std::FILE* file)
     return Hit(Step::Sync) ? error_ : FileSystem::Sync(file);
 }
 
-std::error_code FailingFileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
+std::error_code FailingFileSystem::NameTemporary(const Descriptor& held, const Descriptor& folder,
+                                                 std::string& tempName)
 {
-    return Hit(Step::NameTemporary) ? error_ : FileSystem::NameTemporary(file, target, tempPath);
+    return Hit(Step::NameTemporary) ? error_ : FileSystem::NameTemporary(held, folder, tempName);
 }
 
 std::error_code FailingFileSystem::CloseWritten(File& file)
@@ -71,19 +97,30 @@ std::error_code FailingFileSystem::CloseWritten(File& file)
     return FileSystem::CloseWritten(file);
 }
 
-std::error_code FailingFileSystem::Rename(const std::string& from, const std::string& to)
+std::error_code FailingFileSystem::NameNew(const Descriptor& held, const Descriptor& folder,
+                                           const std::string& tempName, const std::string& name)
 {
-    return Hit(Step::Rename) ? error_ : FileSystem::Rename(from, to);
+    return Hit(Step::Rename) ? error_ : FileSystem::NameNew(held, folder, tempName, name);
 }
 
-std::error_code FailingFileSystem::SyncFolder(const std::string& path)
+std::error_code FailingFileSystem::RenameAt(const Descriptor& folder, const std::string& from, const std::string& to)
 {
-    return Hit(Step::SyncFolder) ? error_ : FileSystem::SyncFolder(path);
+    return Hit(Step::Rename) ? error_ : FileSystem::RenameAt(folder, from, to);
+}
+
+std::error_code FailingFileSystem::SyncFolder(const Descriptor& folder)
+{
+    return Hit(Step::SyncFolder) ? error_ : FileSystem::SyncFolder(folder);
 }
 
 std::error_code FailingFileSystem::Remove(const std::string& path)
 {
     return Hit(Step::Remove) ? error_ : FileSystem::Remove(path);
+}
+
+std::chrono::system_clock::time_point FailingFileSystem::Now()
+{
+    return FileSystem::Now() + clockShift_;
 }
 
 const char* StepName(FailingFileSystem::Step step)
@@ -102,6 +139,7 @@ const char* StepName(FailingFileSystem::Step step)
     case FailingFileSystem::Step::Rename: return "rename";
     case FailingFileSystem::Step::SyncFolder: return "sync folder";
     case FailingFileSystem::Step::Remove: return "remove";
+    case FailingFileSystem::Step::OpenFolder: return "open folder";
     case FailingFileSystem::Step::Count: break;
     }
     return "?";

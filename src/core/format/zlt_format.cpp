@@ -74,10 +74,11 @@ std::string TargetExtension(const std::string& sourcePath, const std::string& fi
 
 std::string ReadLeadingBytes(const std::string& path, std::size_t n, FileSystem& fs)
 {
-    // Opening a pipe or a device could block or consume its data.
-    std::uint64_t size = 0;
+    // Opened without waiting and refused unless it is a regular file: a pipe
+    // or a device, even one swapped in at the last moment, could block or
+    // consume its data.
     FileSystem::File file;
-    if (fs.RegularFileSize(path, size) || fs.OpenRead(path, file)) {
+    if (fs.OpenRegular(path, file)) {
         return {};
     }
     std::string bytes(n, '\0');

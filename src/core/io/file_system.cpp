@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "io/interruption.h"
 
 namespace zeltra {
 namespace fs = std::filesystem;
@@ -52,9 +58,37 @@ std::string RandomSuffix()
     return suffix;
 }
 
-std::string TemporaryName(const fs::path& folder)
+// A named temporary file: ".zeltra-" and eight letters or digits, ".tmp".
+const std::string TEMPORARY_PREFIX = ".zeltra-";
+const std::string TEMPORARY_SUFFIX = ".tmp";
+constexpr std::size_t TEMPORARY_RANDOM_LENGTH = 8;
+
+std::string TemporaryName()
 {
-    return (folder / (".zeltra-" + RandomSuffix() + ".tmp")).string();
+    return TEMPORARY_PREFIX + RandomSuffix() + TEMPORARY_SUFFIX;
+}
+
+bool IsTemporaryName(const std::string& name)
+{
+    if (name.size() != TEMPORARY_PREFIX.size() + TEMPORARY_RANDOM_LENGTH + TEMPORARY_SUFFIX.size() ||
+        name.compare(0, TEMPORARY_PREFIX.size(), TEMPORARY_PREFIX) != 0 ||
+        name.compare(name.size() - TEMPORARY_SUFFIX.size(), TEMPORARY_SUFFIX.size(), TEMPORARY_SUFFIX) != 0) {
+        return false;
+    }
+    for (std::size_t i = TEMPORARY_PREFIX.size(); i < TEMPORARY_PREFIX.size() + TEMPORARY_RANDOM_LENGTH; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name through which /proc reaches an open descriptor's file; linkat
+// gives a file without a name (or another one) a name through it.
+std::string ProcPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 // Folder that holds path; "." for a bare name.
@@ -79,6 +113,19 @@ std::error_code StreamOn(int fd, const char* mode, FileSystem::File& file)
     return {};
 }
 
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.inode = static_cast<std::uint64_t>(st.st_ino);
+    identity.size = static_cast<std::uint64_t>(st.st_size);
+    identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    identity.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    identity.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+    return identity;
+}
+
 PathStatus StatusOf(const struct stat& st)
 {
     PathStatus status;
@@ -95,7 +142,71 @@ PathStatus StatusOf(const struct stat& st)
     status.owner = static_cast<std::uint32_t>(st.st_uid);
     status.group = static_cast<std::uint32_t>(st.st_gid);
     status.size = static_cast<std::uint64_t>(st.st_size);
+    status.identity = IdentityOf(st);
     return status;
+}
+
+// Waits until fd is ready for events (POLLIN or POLLOUT) or a
+// RequestInterruption comes (EINTR). A closed other end or an error counts as
+// ready: the read or write that follows reports it.
+std::error_code AwaitReady(int fd, short events)
+{
+    for (;;) {
+        if (InterruptionRequested()) {
+            return Errno(EINTR);
+        }
+        pollfd waits[2] = {{fd, events, 0}, {InterruptionDescriptor(), POLLIN, 0}};
+        const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
+        errno = 0;
+        const int ready = ::poll(waits, count, -1);
+        if (ready < 0 && errno != EINTR) {
+            return LastError(EIO);
+        }
+        if (ready > 0 && waits[0].revents != 0) {
+            return {};
+        }
+    }
+}
+
+// What a system call that waited and was interrupted by a signal means: a
+// stop when one was requested, else only that it must be called again.
+bool StopsOn(int error)
+{
+    return error == EINTR && InterruptionRequested();
+}
+
+// The time a status last changed.
+std::chrono::system_clock::time_point ChangeTimeOf(const struct stat& st)
+{
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+}
+
+// Removes name in folder when it is a leftover: a regular file whose status
+// last changed more than LEFTOVER_AGE before now and that no run holds
+// locked. True when it was removed; its size in bytes.
+bool RemoveIfLeftover(const Descriptor& folder, const std::string& name, std::chrono::system_clock::time_point now,
+                      std::uint64_t& bytes)
+{
+    // Without O_NONBLOCK a pipe under the name would wait for a writer.
+    const Descriptor file(
+        ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || now - ChangeTimeOf(st) <= LEFTOVER_AGE) {
+        return false;
+    }
+    // A live run holds its file locked; a lock that cannot be taken for any
+    // reason leaves the file alone.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    struct stat there {};
+    if (::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || there.st_dev != st.st_dev ||
+        there.st_ino != st.st_ino || ::unlinkat(folder.get(), name.c_str(), 0) != 0) {
+        return false;
+    }
+    bytes = static_cast<std::uint64_t>(st.st_size);
+    return true;
 }
 
 // Gives the file owner and group where the process may; where only the group
@@ -106,6 +217,40 @@ void GiveOwner(int fd, const FileAttributes& attributes)
     if (::fchown(fd, attributes.owner, attributes.group) != 0) {
         [[maybe_unused]] const int group_only = ::fchown(fd, static_cast<uid_t>(-1), attributes.group);
     }
+}
+
+// Opens a regular file for reading without blocking on a pipe or device
+// that took its place, and reads its status from the opened file itself:
+// EISDIR or EINVAL (not a regular file) when it is anything but a file.
+std::error_code OpenRegularFile(const std::string& path, FileSystem::File& file, PathStatus& status)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer; a regular file
+    // ignores the flag, which is cleared before reading all the same.
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return LastError(EIO);
+    }
+    struct stat st {};
+    std::error_code error;
+    if (::fstat(fd, &st) != 0) {
+        error = LastError(EIO);
+    } else if (S_ISDIR(st.st_mode)) {
+        error = Errno(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = Errno(EINVAL);
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = LastError(EIO);
+        }
+    }
+    if (error) {
+        ::close(fd);
+        return error;
+    }
+    status = StatusOf(st);
+    return StreamOn(fd, "rb", file);
 }
 
 } // namespace
@@ -169,6 +314,17 @@ std::error_code FileSystem::OpenRead(const std::string& path, File& file)
 
 std::error_code FileSystem::OpenDescriptor(int fd, const char* mode, File& file)
 {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        // A description of the pipe's own: O_NONBLOCK there leaves the
+        // shell's description (shared with other programs) as it was, and
+        // lets a wait on a stalled pipe watch for an interruption too.
+        const int access = mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+        const int own = ::open(ProcPath(fd).c_str(), access | O_NONBLOCK | O_CLOEXEC);
+        if (own >= 0) {
+            return StreamOn(own, mode, file);
+        }
+    }
     errno = 0;
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) {
@@ -185,35 +341,23 @@ bool FileSystem::SameFileAsDescriptor(const std::string& path, int fd)
            byPath.st_dev == byDescriptor.st_dev && byPath.st_ino == byDescriptor.st_ino;
 }
 
+bool FileSystem::SameFileDescriptors(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISREG(first.st_mode) && S_ISREG(second.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::error_code FileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
 {
-    // Without O_NONBLOCK, opening a pipe waits for a writer; a regular file
-    // ignores the flag, which is cleared before reading all the same.
-    errno = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return LastError(EIO);
-    }
-    struct stat st {};
-    std::error_code error;
-    if (::fstat(fd, &st) != 0) {
-        error = LastError(EIO);
-    } else if (S_ISDIR(st.st_mode)) {
-        error = Errno(EISDIR);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = Errno(EINVAL);
-    } else {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            error = LastError(EIO);
-        }
-    }
-    if (error) {
-        ::close(fd);
-        return error;
-    }
-    status = StatusOf(st);
-    return StreamOn(fd, "rb", file);
+    return OpenRegularFile(path, file, status);
+}
+
+std::error_code FileSystem::OpenRegular(const std::string& path, File& file)
+{
+    PathStatus status;
+    return OpenRegularFile(path, file, status);
 }
 
 std::error_code FileSystem::Inspect(const std::string& path, PathStatus& status)
@@ -232,12 +376,29 @@ std::error_code FileSystem::Inspect(const std::string& path, PathStatus& status)
     return {};
 }
 
+// The streams are unbuffered: reading and writing their descriptors
+// directly leaves nothing behind in them.
 std::error_code FileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
-    errno = 0;
-    got = std::fread(buffer, 1, n, file);
-    if (got < n && std::ferror(file)) {
-        return LastError(EIO);
+    const int fd = ::fileno(file);
+    got = 0;
+    while (got < n) {
+        errno = 0;
+        const ssize_t r = ::read(fd, buffer + got, n - got);
+        if (r > 0) {
+            got += static_cast<std::size_t>(r);
+            continue;
+        }
+        if (r == 0) {
+            break;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (const std::error_code e = AwaitReady(fd, POLLIN)) {
+                return e;
+            }
+        } else if (errno != EINTR || StopsOn(errno)) {
+            return LastError(EIO);
+        }
     }
     return {};
 }
@@ -264,45 +425,116 @@ std::error_code FileSystem::ReadAt(std::FILE* file, std::uint64_t offset, unsign
     return {};
 }
 
-std::error_code FileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
+std::error_code FileSystem::OpenFolder(const std::string& path, Descriptor& folder)
+{
+    const fs::path where = FolderOf(path);
+    errno = 0;
+    int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        // Write and search permission suffice to give a file its name there.
+        errno = 0;
+        fd = ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        return LastError(EIO);
+    }
+    folder.reset(fd);
+    return {};
+}
+
+std::error_code FileSystem::InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status)
+{
+    struct stat st {};
+    errno = 0;
+    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const std::error_code error = LastError(EIO);
+        if (error == std::errc::no_such_file_or_directory) {
+            status = PathStatus{};
+            return {};
+        }
+        return error;
+    }
+    status = StatusOf(st);
+    return {};
+}
+
+std::error_code FileSystem::RemoveLeftovers(const Descriptor& folder, Leftovers& removed)
+{
+    removed = {};
+    errno = 0;
+    // A listing of its own: the folder's descriptor may be a mere handle.
+    const int listed = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) {
+        return LastError(EIO);
+    }
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        const std::error_code error = LastError(EIO);
+        ::close(listed);
+        return error;
+    }
+    const std::chrono::system_clock::time_point now = Now();
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (IsTemporaryName(entry->d_name)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& name : names) {
+        std::uint64_t bytes = 0;
+        if (RemoveIfLeftover(folder, name, now, bytes)) {
+            ++removed.count;
+            removed.bytes += bytes;
+        }
+    }
+    return {};
+}
+
+std::chrono::system_clock::time_point FileSystem::Now()
+{
+    return std::chrono::system_clock::now();
+}
+
+std::error_code FileSystem::CreateTemporary(const Descriptor& folder, std::string& tempName, File& file)
 {
     // Any refusal of the unnamed file (a file system without it, an old
     // kernel) leaves the named one; that reports its own error.
-    if (!CreateUnnamedTemporary(target, file)) {
-        tempPath.clear();
+    if (!CreateUnnamedTemporary(folder, file)) {
+        tempName.clear();
         return {};
     }
-    return CreateNamedTemporary(target, tempPath, file);
+    return CreateNamedTemporary(folder, tempName, file);
 }
 
-std::error_code FileSystem::CreateUnnamedTemporary(const std::string& target, File& file)
+std::error_code FileSystem::CreateUnnamedTemporary(const Descriptor& folder, File& file)
 {
     // Naming it later goes through /proc; without /proc it could not be named.
     if (::access("/proc/self/fd", X_OK) != 0) {
         return Errno(EOPNOTSUPP);
     }
     errno = 0;
-    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         return LastError(EOPNOTSUPP);
     }
     return StreamOn(fd, "wb", file);
 }
 
-std::error_code FileSystem::CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file)
+std::error_code FileSystem::CreateNamedTemporary(const Descriptor& folder, std::string& tempName, File& file)
 {
-    const fs::path folder = FolderOf(target);
     std::error_code error = Errno(EEXIST);
     for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
-        const std::string candidate = TemporaryName(folder);
+        const std::string candidate = TemporaryName();
         errno = 0;
         // O_EXCL: fails when the name exists, so no other file is ever opened.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::openat(folder.get(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            tempPath = candidate;
+            tempName = candidate;
             if (const std::error_code e = StreamOn(fd, "wb", file)) {
-                ::unlink(candidate.c_str());
-                tempPath.clear();
+                ::unlinkat(folder.get(), candidate.c_str(), 0);
+                tempName.clear();
                 return e;
             }
             return {};
@@ -312,11 +544,38 @@ std::error_code FileSystem::CreateNamedTemporary(const std::string& target, std:
     return error;
 }
 
-std::error_code FileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
+std::error_code FileSystem::HoldWritten(std::FILE* file, Descriptor& held)
 {
     errno = 0;
-    if (n != 0 && std::fwrite(data, 1, n, file) != n) {
-        return LastError(EIO);
+    const int fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return LastError(EBADF);
+    }
+    held.reset(fd);
+    // The lock belongs to the file's open description, which the stream and
+    // this descriptor share: it lasts until both are closed.
+    [[maybe_unused]] const int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    return {};
+}
+
+std::error_code FileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
+{
+    const int fd = ::fileno(file);
+    std::size_t done = 0;
+    while (done < n) {
+        errno = 0;
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const std::error_code e = AwaitReady(fd, POLLOUT)) {
+                return e;
+            }
+        } else if (w == 0 || errno != EINTR || StopsOn(errno)) {
+            return LastError(EIO);
+        }
     }
     return {};
 }
@@ -361,27 +620,6 @@ void FileSystem::StartWriteBack(std::FILE* file)
 #endif
 }
 
-std::error_code FileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
-{
-    if (!tempPath.empty()) {
-        return {};
-    }
-    const std::string handle = "/proc/self/fd/" + std::to_string(::fileno(file));
-    const fs::path folder = FolderOf(target);
-    std::error_code error = Errno(EEXIST);
-    for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
-        const std::string candidate = TemporaryName(folder);
-        errno = 0;
-        // linkat never replaces an existing name (EEXIST).
-        if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            tempPath = candidate;
-            return {};
-        }
-        error = LastError(EIO);
-    }
-    return error;
-}
-
 std::error_code FileSystem::CloseWritten(File& file)
 {
     std::FILE* f = file.release();
@@ -399,22 +637,85 @@ std::error_code FileSystem::CloseWritten(File& file)
     return closed ? std::error_code{} : LastError(EIO);
 }
 
-std::error_code FileSystem::Rename(const std::string& from, const std::string& to)
+std::error_code FileSystem::NameTemporary(const Descriptor& held, const Descriptor& folder, std::string& tempName)
 {
-    errno = 0;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : LastError(EIO);
+    if (!tempName.empty()) {
+        return {};
+    }
+    const std::string handle = ProcPath(held.get());
+    std::error_code error = Errno(EEXIST);
+    for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
+        const std::string candidate = TemporaryName();
+        errno = 0;
+        // linkat never replaces an existing name (EEXIST).
+        if (::linkat(AT_FDCWD, handle.c_str(), folder.get(), candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempName = candidate;
+            return {};
+        }
+        error = LastError(EIO);
+    }
+    return error;
 }
 
-std::error_code FileSystem::SyncFolder(const std::string& path)
+std::error_code FileSystem::NameNew(const Descriptor& held, const Descriptor& folder, const std::string& tempName,
+                                    const std::string& name)
 {
+    const int at = folder.get();
     errno = 0;
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    if (tempName.empty()) {
+        // A file without a name gets this one, or none when it exists.
+        return ::linkat(AT_FDCWD, ProcPath(held.get()).c_str(), at, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                   ? std::error_code{}
+                   : LastError(EIO);
+    }
+    if (::renameat2(at, tempName.c_str(), at, name.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return LastError(EIO);
+    }
+    // A file system without that kind of rename: a second link fails on an
+    // existing name too; the temporary name goes after it.
+    errno = 0;
+    if (::linkat(at, tempName.c_str(), at, name.c_str(), 0) == 0) {
+        ::unlinkat(at, tempName.c_str(), 0);
+        return {};
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
+        return LastError(EIO);
+    }
+    // Neither (FAT, exFAT through FUSE): a look right before the rename is
+    // all there is; what appears in between is replaced.
+    struct stat st {};
+    errno = 0;
+    if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return Errno(EEXIST);
+    }
+    if (errno != ENOENT) {
         return LastError(EIO);
     }
     errno = 0;
-    const std::error_code error = ::fsync(fd) == 0 ? std::error_code{} : LastError(EIO);
-    ::close(fd);
+    return ::renameat(at, tempName.c_str(), at, name.c_str()) == 0 ? std::error_code{} : LastError(EIO);
+}
+
+std::error_code FileSystem::RenameAt(const Descriptor& folder, const std::string& from, const std::string& to)
+{
+    errno = 0;
+    return ::renameat(folder.get(), from.c_str(), folder.get(), to.c_str()) == 0 ? std::error_code{} : LastError(EIO);
+}
+
+std::error_code FileSystem::SyncFolder(const Descriptor& folder)
+{
+    errno = 0;
+    std::error_code error = ::fsync(folder.get()) == 0 ? std::error_code{} : LastError(EIO);
+    if (error == std::errc::bad_file_descriptor) {
+        // A mere handle on the folder cannot be synced; a readable
+        // descriptor of the same folder can, where the process may read it.
+        errno = 0;
+        const Descriptor readable(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        errno = 0;
+        error = !readable ? LastError(EIO) : ::fsync(readable.get()) == 0 ? std::error_code{} : LastError(EIO);
+    }
     // Some file systems cannot sync a folder at all; their entries are then
     // as safe as they get.
     if (error == std::errc::invalid_argument || error == std::errc::operation_not_supported ||
@@ -422,6 +723,12 @@ std::error_code FileSystem::SyncFolder(const std::string& path)
         return {};
     }
     return error;
+}
+
+std::error_code FileSystem::RemoveAt(const Descriptor& folder, const std::string& name)
+{
+    errno = 0;
+    return ::unlinkat(folder.get(), name.c_str(), 0) == 0 ? std::error_code{} : LastError(EIO);
 }
 
 std::error_code FileSystem::Remove(const std::string& path)
@@ -438,7 +745,8 @@ std::error_code FileSystem::Remove(const std::string& path)
 bool FileIdentity::operator==(const FileIdentity& other) const
 {
     return device == other.device && inode == other.inode && size == other.size &&
-           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
 }
 
 std::error_code FileSystem::Identify(const std::string& path, FileIdentity& identity)
@@ -451,11 +759,88 @@ std::error_code FileSystem::Identify(const std::string& path, FileIdentity& iden
     if (!S_ISREG(status.st_mode)) {
         return Errno(EINVAL);
     }
-    identity.device = static_cast<std::uint64_t>(status.st_dev);
-    identity.inode = static_cast<std::uint64_t>(status.st_ino);
-    identity.size = static_cast<std::uint64_t>(status.st_size);
-    identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    identity = IdentityOf(status);
+    return {};
+}
+
+std::error_code FileSystem::IdentifySource(const std::string& path, FileIdentity& identity)
+{
+    struct stat status {};
+    errno = 0;
+    if (::stat(path.c_str(), &status) != 0) {
+        return LastError(EIO);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Errno(EINVAL);
+    }
+    identity = IdentityOf(status);
+    return {};
+}
+
+std::error_code FileSystem::IdentifyDescriptor(const Descriptor& descriptor, FileIdentity& identity)
+{
+    struct stat status {};
+    errno = 0;
+    if (::fstat(descriptor.get(), &status) != 0) {
+        return LastError(EBADF);
+    }
+    identity = IdentityOf(status);
+    return {};
+}
+
+std::error_code FileSystem::CreateTemporary(const std::string& target, std::string& tempPath, File& file)
+{
+    Descriptor folder;
+    if (const std::error_code e = OpenFolder(target, folder)) {
+        return e;
+    }
+    std::string tempName;
+    if (const std::error_code e = CreateTemporary(folder, tempName, file)) {
+        return e;
+    }
+    tempPath = tempName.empty() ? std::string() : (FolderOf(target) / tempName).string();
+    return {};
+}
+
+std::error_code FileSystem::NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath)
+{
+    if (!tempPath.empty()) {
+        return {};
+    }
+    Descriptor folder;
+    Descriptor held;
+    if (const std::error_code e = OpenFolder(target, folder)) {
+        return e;
+    }
+    errno = 0;
+    held.reset(::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0));
+    if (!held) {
+        return LastError(EBADF);
+    }
+    std::string tempName;
+    if (const std::error_code e = NameTemporary(held, folder, tempName)) {
+        return e;
+    }
+    tempPath = (FolderOf(target) / tempName).string();
+    return {};
+}
+
+std::error_code FileSystem::SyncFolder(const std::string& path)
+{
+    Descriptor folder;
+    if (const std::error_code e = OpenFolder(path, folder)) {
+        return e;
+    }
+    return SyncFolder(folder);
+}
+
+std::error_code FileSystem::RemoveDurably(const std::string& path)
+{
+    if (const std::error_code e = Remove(path)) {
+        return e;
+    }
+    // Best effort: the file is gone either way.
+    [[maybe_unused]] const std::error_code synced = SyncFolder(path);
     return {};
 }
 

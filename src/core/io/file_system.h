@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,17 +9,23 @@
 #include <string>
 #include <system_error>
 
+#include "io/descriptor.h"
+
 namespace zeltra {
 
 // What tells a file at a path from any other: the file itself (device and
-// inode), its size and its last modification. Two equal identities taken at
-// different times mean that the path still names the same, unchanged file.
+// inode), its size, its last modification and its last change (the status
+// change time, which every write, chmod, rename and link moves on and which
+// no call can set back). Two equal identities taken at different times mean
+// that the path still names the same, unchanged file.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
 
     bool operator==(const FileIdentity& other) const;
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
@@ -33,10 +40,12 @@ struct PathStatus {
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
     std::uint64_t size = 0;
+    // Device, inode, size and times of what is there, whatever its kind.
+    FileIdentity identity;
 };
 
-// Permission bits, and optionally the owner and group, that a written file is
-// to have before it gets its name.
+// What a written file is to have before it gets its name: permission bits,
+// and optionally the owner and group (of the file it replaces).
 struct FileAttributes {
     unsigned mode = 0600;
     bool keepOwner = false; // give the file owner and group
@@ -44,15 +53,34 @@ struct FileAttributes {
     std::uint32_t group = 0;
 };
 
+// What a look for leftovers of earlier runs removed: named temporary files
+// of runs that ended without cleaning up (killed, the power lost).
+struct Leftovers {
+    std::size_t count = 0;
+    std::uint64_t bytes = 0;
+};
+
+// How old a temporary file must be before it can be a leftover: a run locks
+// its file right after creating it, so a younger unlocked one may be a live
+// run's that is about to.
+constexpr std::chrono::seconds LEFTOVER_AGE{10};
+
 // The process's file mode creation mask.
 unsigned CurrentUmask();
 
 // The file operations of the transform. The transform reaches the disk only
-// through this interface, so that every step can be made to fail.
+// through this interface, so that every step can be made to fail or be
+// watched.
 // Every operation returns a std::error_code: empty on success, else the errno
 // value in the generic category (compare with std::errc, or read value()).
 // What an operation yields besides (a size, a file, a status) comes back
 // through its non-const reference parameters.
+//
+// A result file is written in the folder that was named when the run began:
+// that folder is opened once (OpenFolder), and every later step there goes
+// through its descriptor and a plain file name (the ...At operations), so
+// that the folder's path swapped for a link or another folder meanwhile
+// changes nothing.
 class FileSystem {
 public:
     struct FileCloser {
@@ -66,32 +94,65 @@ public:
     virtual std::error_code RegularFileSize(const std::string& path, std::uint64_t& size);
     // Whether two paths name the same existing file.
     virtual bool SameFile(const std::string& a, const std::string& b);
+    // Opens a file for reading, waiting as opening it waits (a key file that
+    // is a pipe waits for its writer).
     virtual std::error_code OpenRead(const std::string& path, File& file);
-    // A stream of its own on a copy of an open descriptor (standard input or
-    // output); closing it leaves fd open. mode is that of fdopen.
+    // A stream of its own on an open descriptor (standard input or output);
+    // closing it leaves fd open. mode is that of fdopen. A pipe gets a
+    // description of its own that never blocks, so that waiting on it ends
+    // at a RequestInterruption; anything else a copy of fd.
     virtual std::error_code OpenDescriptor(int fd, const char* mode, File& file);
     // Whether path names the same existing file as the open descriptor fd.
     virtual bool SameFileAsDescriptor(const std::string& path, int fd);
+    // Whether two open descriptors are the same regular file (standard input
+    // and output on one file).
+    virtual bool SameFileDescriptors(int a, int b);
     // Opens the source of a transform without blocking on a pipe or device
     // that took its place, and reads its status from the opened file itself:
     // EISDIR or EINVAL (not a regular file) when it is anything but a file.
     virtual std::error_code OpenSource(const std::string& path, File& file, PathStatus& status);
+    // Opens a regular file for a look at its bytes (the header of a zlt file
+    // being named, a file compared at the end) as OpenSource does: never
+    // waiting on a pipe or device that took its place.
+    virtual std::error_code OpenRegular(const std::string& path, File& file);
     // Status of the path itself; a missing path is Kind::Missing, not an error.
     virtual std::error_code Inspect(const std::string& path, PathStatus& status);
-    // Reads up to n bytes; got < n only at the end of the file.
+    // Reads up to n bytes; got < n only at the end of the file. A pipe's
+    // wait ends with EINTR at a RequestInterruption.
     virtual std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got);
     // Reads up to n bytes of a regular file from offset, without moving its
     // position; got < n only at the end of the file. Safe on two threads at
     // once.
     virtual std::error_code ReadAt(std::FILE* file, std::uint64_t offset, unsigned char* buffer, std::size_t n,
                                    std::size_t& got);
-    // Creates a new, empty file with mode 0600 in target's folder: a file
-    // without a name where the file system allows it (tempPath empty), else
-    // one under a fresh name (tempPath).
-    virtual std::error_code CreateTemporary(const std::string& target, std::string& tempPath, File& file);
+
+    // The folder that holds path, opened for every later step there. A
+    // folder the process may not read is opened only as a handle on it.
+    virtual std::error_code OpenFolder(const std::string& path, Descriptor& folder);
+    // Status of name in folder itself (a symbolic link is not followed); a
+    // missing name is Kind::Missing, not an error.
+    virtual std::error_code InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status);
+    // Removes the leftovers of earlier runs in folder: files under the name
+    // of a named temporary file that no run holds locked and whose last
+    // change is more than LEFTOVER_AGE before Now(). A live run's file, a
+    // young one, and anything but a regular file stay.
+    virtual std::error_code RemoveLeftovers(const Descriptor& folder, Leftovers& removed);
+    // The time that the age of a leftover is measured against.
+    virtual std::chrono::system_clock::time_point Now();
+
+    // Creates a new, empty file with mode 0600 in folder: a file without a
+    // name where the file system allows it (tempName empty), else one under
+    // a fresh name (tempName, a name in folder).
+    virtual std::error_code CreateTemporary(const Descriptor& folder, std::string& tempName, File& file);
     // The two ways of CreateTemporary.
-    virtual std::error_code CreateUnnamedTemporary(const std::string& target, File& file);
-    virtual std::error_code CreateNamedTemporary(const std::string& target, std::string& tempPath, File& file);
+    virtual std::error_code CreateUnnamedTemporary(const Descriptor& folder, File& file);
+    virtual std::error_code CreateNamedTemporary(const Descriptor& folder, std::string& tempName, File& file);
+    // A descriptor of its own on a written file, holding an exclusive lock
+    // (flock) on it while it lives, so that no later run takes the file for a
+    // leftover; the file can be named through it after its stream is closed.
+    // A file system without locks leaves the file unlocked, which is no
+    // failure.
+    virtual std::error_code HoldWritten(std::FILE* file, Descriptor& held);
     virtual std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n);
     // Gives a written file its permission bits and, where the process may,
     // its owner and group. Where the group cannot be given, the group's
@@ -105,20 +166,47 @@ public:
     // is reported, and where the system knows no such request nothing
     // happens.
     virtual void StartWriteBack(std::FILE* file);
-    // Gives a file from CreateTemporary a fresh name beside target, unless it
-    // has one already (tempPath not empty).
-    virtual std::error_code NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath);
     // Flushes and closes a written file.
     virtual std::error_code CloseWritten(File& file);
-    // Moves from over to, replacing to.
-    virtual std::error_code Rename(const std::string& from, const std::string& to);
-    // Waits until the folder holding path has its entries on the disk.
-    virtual std::error_code SyncFolder(const std::string& path);
+    // Gives the held file from CreateTemporary a fresh name in folder,
+    // unless it has one already (tempName not empty).
+    virtual std::error_code NameTemporary(const Descriptor& held, const Descriptor& folder, std::string& tempName);
+    // Gives the complete held file the name name in folder, in a way that
+    // fails with EEXIST when the name exists by then, so that nothing is
+    // replaced: a file without a name is linked to it, a named one (tempName)
+    // renamed without replacing. Where the file system knows neither way,
+    // the name is looked at right before the rename.
+    virtual std::error_code NameNew(const Descriptor& held, const Descriptor& folder, const std::string& tempName,
+                                    const std::string& name);
+    // Moves from over to in folder, replacing to.
+    virtual std::error_code RenameAt(const Descriptor& folder, const std::string& from, const std::string& to);
+    // Waits until the folder has its entries on the disk.
+    virtual std::error_code SyncFolder(const Descriptor& folder);
+    // Deletes the file name in folder (never a folder).
+    virtual std::error_code RemoveAt(const Descriptor& folder, const std::string& name);
     // Deletes a file (never a folder: EISDIR).
     virtual std::error_code Remove(const std::string& path);
     // Identity of the regular file at path itself (a symbolic link is not
     // followed); EINVAL when path names anything else.
     virtual std::error_code Identify(const std::string& path, FileIdentity& identity);
+    // Identity of the file that path leads to, links followed: whether a
+    // source path still names the file as it was opened.
+    virtual std::error_code IdentifySource(const std::string& path, FileIdentity& identity);
+    // Identity of an open descriptor's file (device and inode tell folders
+    // apart).
+    virtual std::error_code IdentifyDescriptor(const Descriptor& descriptor, FileIdentity& identity);
+
+    // The same by path, for callers without an open folder.
+    // The folder of target: CreateTemporary there (tempPath the full path).
+    std::error_code CreateTemporary(const std::string& target, std::string& tempPath, File& file);
+    // NameTemporary of a file still open, beside target.
+    std::error_code NameTemporary(std::FILE* file, const std::string& target, std::string& tempPath);
+    // SyncFolder of the folder that holds path.
+    std::error_code SyncFolder(const std::string& path);
+    // Deletes a file on purpose and waits until its folder no longer lists
+    // it on the disk: a deleted plain file stays deleted after a power cut.
+    // The deletion's error; a folder that cannot be synced then is not one.
+    std::error_code RemoveDurably(const std::string& path);
 };
 
 // The real file system.

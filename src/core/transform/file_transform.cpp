@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "transform/chunk_buffer.h"
 #include "transform/chunk_turns.h"
 #include "transform/chunk_writer.h"
+#include "transform/target_folders.h"
 
 namespace zeltra {
 namespace {
@@ -32,6 +34,37 @@ std::error_code SourceReason(const std::error_code& error)
 {
     return error == std::errc::invalid_argument ? std::error_code{} : error;
 }
+
+// Reads a zlt header from file and compares its check field with check:
+// None when they match, WrongKey when not, NotZltFile for a file too short or
+// a field that is not ten digits.
+TransformStatus ReadHeaderCheck(FileSystem& fs, std::FILE* file, CheckValue check)
+{
+    unsigned char header[HEADER_LENGTH];
+    std::size_t got = 0;
+    if (const std::error_code e = fs.Read(file, header, HEADER_LENGTH, got)) {
+        return {TransformError::SourceUnreadable, e.value()};
+    }
+    if (got < HEADER_LENGTH) {
+        return {TransformError::NotZltFile, 0};
+    }
+    const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
+    const std::optional<CheckValue> stored = ParseCheckField(field);
+    if (!stored) {
+        return {TransformError::NotZltFile, 0};
+    }
+    return {*stored == check ? TransformError::None : TransformError::WrongKey, 0};
+}
+
+// The target's name in its folder.
+std::string NameInFolder(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// How often the naming looks again before it gives up on a name that keeps
+// changing under it.
+constexpr int NAMING_ROUNDS = 100;
 
 // Sixteen bytes that the compiler keeps in one vector register (SSE2 on
 // every x86-64, NEON on ARM), so that one instruction combines them all.
@@ -107,27 +140,39 @@ void FileTransform::Abort()
 {
     source_.reset();
     temp_.reset();
-    if (!tempPath_.empty()) {
-        fs_.Remove(tempPath_);
-        tempPath_.clear();
+    // The temporary name goes while the lock still keeps other runs off it.
+    if (!tempName_.empty() && folder_) {
+        fs_.RemoveAt(folder_, tempName_);
     }
+    tempName_.clear();
+    held_.reset();
+    folder_.reset();
+    folderError_ = {};
+    consent_.reset();
 }
 
 TransformStatus FileTransform::Begin(const std::string& source, const std::string& target, CheckValue check,
                                      const ConfirmReplaceFn& confirmReplace,
                                      const std::optional<std::string>& extensionField)
 {
-    return Begin(TransformEnd::Path(source), TransformEnd::Path(target), check, confirmReplace,
-                 {std::nullopt, extensionField});
+    TransformObserver observer;
+    observer.confirmReplace = confirmReplace;
+    TransformSettings settings;
+    settings.extensionField = extensionField;
+    return Begin(TransformEnd::Path(source), TransformEnd::Path(target), check, observer, settings);
 }
 
 TransformStatus FileTransform::Begin(const TransformEnd& source, const TransformEnd& target, CheckValue check,
-                                     const ConfirmReplaceFn& confirmReplace, const TransformSettings& settings)
+                                     const TransformObserver& observer, const TransformSettings& settings)
 {
     Abort();
     target_ = target.path;
+    targetName_ = NameInFolder(target.path);
     targetIsDescriptor_ = target.isDescriptor();
     lengthKnown_ = !source.isDescriptor();
+    sourcePath_ = source.isDescriptor() ? std::string() : source.path;
+    confirmReplace_ = observer.confirmReplace;
+    targetFolders_ = settings.targetFolders;
     // A result file waits for the disk: after every chunk its write-back
     // starts, and there one thread writing while the other reads ahead
     // (ChunkWriter) measured faster. Whole chunks on two threads are for
@@ -150,7 +195,7 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
             return checked;
         }
     }
-    if (const TransformStatus opened = OpenTarget(target, confirmReplace, targetStatus); !opened.ok()) {
+    if (const TransformStatus opened = OpenTarget(target, observer, targetStatus); !opened.ok()) {
         return opened;
     }
     if (direction_ == Direction::Encrypt) {
@@ -176,21 +221,23 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
             return Fail(SourceErrorFor(e), SourceReason(e));
         }
     }
-    const bool sameFile = !source.isDescriptor() && !target.isDescriptor() ? fs_.SameFile(source.path, target.path)
-                          : source.isDescriptor() != target.isDescriptor()
-                              ? fs_.SameFileAsDescriptor(source.isDescriptor() ? target.path : source.path,
-                                                         source.isDescriptor() ? source.descriptor : target.descriptor)
-                              : false;
+    bool sameFile = false;
+    if (!source.isDescriptor() && !target.isDescriptor()) {
+        sameFile = fs_.SameFile(source.path, target.path);
+    } else if (source.isDescriptor() != target.isDescriptor()) {
+        sameFile = fs_.SameFileAsDescriptor(source.isDescriptor() ? target.path : source.path,
+                                            source.isDescriptor() ? source.descriptor : target.descriptor);
+    } else {
+        // Reading a file while appending to it would never end.
+        sameFile = fs_.SameFileDescriptors(source.descriptor, target.descriptor);
+    }
     if (sameFile) {
         return Fail(TransformError::SameFile);
     }
     targetStatus = PathStatus{};
     if (!target.isDescriptor()) {
-        if (const std::error_code e = fs_.Inspect(target.path, targetStatus)) {
-            return Fail(TransformError::TargetNotWritable, e);
-        }
-        if (targetStatus.kind == PathStatus::Kind::Folder || targetStatus.kind == PathStatus::Kind::Other) {
-            return Fail(TransformError::TargetNotRegular);
+        if (const TransformStatus looked = LookAtTarget(target.path, targetStatus); !looked.ok()) {
+            return looked;
         }
     }
     PathStatus sourceStatus;
@@ -203,6 +250,7 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
     } else if (const std::error_code e = fs_.OpenSource(source.path, source_, sourceStatus)) {
         return Fail(SourceErrorFor(e), SourceReason(e));
     }
+    sourceIdentity_ = sourceStatus.identity;
     if (targetStatus.kind == PathStatus::Kind::Regular) {
         attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group};
     } else {
@@ -213,25 +261,36 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
     return {};
 }
 
+// Opens the target's folder, where every later step happens, and looks at
+// what is under the target name there.
+TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus& status)
+{
+    if (const std::error_code e = fs_.OpenFolder(path, folder_)) {
+        // A missing folder is reported where the temporary file would be
+        // made, after the source and its header have had their say.
+        if (e != std::errc::no_such_file_or_directory) {
+            return Fail(TransformError::TargetNotWritable, e);
+        }
+        folderError_ = e;
+        return {};
+    }
+    if (const std::error_code e = fs_.InspectAt(folder_, targetName_, status)) {
+        return Fail(TransformError::TargetNotWritable, e);
+    }
+    // A path ending in a separator names its folder.
+    if (targetName_.empty() || status.kind == PathStatus::Kind::Folder || status.kind == PathStatus::Kind::Other) {
+        return Fail(TransformError::TargetNotRegular);
+    }
+    return {};
+}
+
 // Reads the header of an encrypted source and refuses a wrong key before the
 // target is touched.
 TransformStatus FileTransform::CheckHeader(CheckValue check)
 {
-    unsigned char header[HEADER_LENGTH];
-    std::size_t got = 0;
-    if (const std::error_code e = fs_.Read(source_.get(), header, HEADER_LENGTH, got)) {
-        return Fail(TransformError::SourceUnreadable, e);
-    }
-    if (got < HEADER_LENGTH) {
-        return Fail(TransformError::NotZltFile);
-    }
-    const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
-    const std::optional<CheckValue> stored = ParseCheckField(field);
-    if (!stored) {
-        return Fail(TransformError::NotZltFile);
-    }
-    if (*stored != check) {
-        return Fail(TransformError::WrongKey);
+    const TransformStatus checked = ReadHeaderCheck(fs_, source_.get(), check);
+    if (!checked.ok()) {
+        return Fail(checked.error, std::error_code(checked.systemError, std::generic_category()));
     }
     if (lengthKnown_) {
         payloadLength_ -= HEADER_LENGTH;
@@ -239,7 +298,7 @@ TransformStatus FileTransform::CheckHeader(CheckValue check)
     return {};
 }
 
-TransformStatus FileTransform::OpenTarget(const TransformEnd& target, const ConfirmReplaceFn& confirmReplace,
+TransformStatus FileTransform::OpenTarget(const TransformEnd& target, const TransformObserver& observer,
                                           const PathStatus& targetStatus)
 {
     if (target.isDescriptor()) {
@@ -250,13 +309,39 @@ TransformStatus FileTransform::OpenTarget(const TransformEnd& target, const Conf
     }
     // The check value lets a small share of wrong key settings pass, so a
     // file under the target name is replaced only when the caller agrees.
-    if (confirmReplace && targetStatus.kind != PathStatus::Kind::Missing && !confirmReplace(target.path)) {
-        return Fail(TransformError::NotReplaced);
+    if (targetStatus.kind != PathStatus::Kind::Missing) {
+        if (confirmReplace_ && !confirmReplace_(target.path)) {
+            return Fail(TransformError::NotReplaced);
+        }
+        consent_ = targetStatus.identity;
     }
-    if (const std::error_code e = fs_.CreateTemporary(target.path, tempPath_, temp_)) {
+    if (folderError_) {
+        const std::error_code missing = folderError_; // Fail forgets it
+        return Fail(TransformError::TargetNotWritable, missing);
+    }
+    RemoveLeftovers(observer);
+    if (const std::error_code e = fs_.CreateTemporary(folder_, tempName_, temp_)) {
+        return Fail(TransformError::TargetNotWritable, e);
+    }
+    if (const std::error_code e = fs_.HoldWritten(temp_.get(), held_)) {
         return Fail(TransformError::TargetNotWritable, e);
     }
     return {};
+}
+
+// Leftovers of killed runs take the room a result needs: they go before the
+// temporary file is made. In a run of many files each folder is looked
+// through once.
+void FileTransform::RemoveLeftovers(const TransformObserver& observer)
+{
+    if (targetFolders_ != nullptr && !targetFolders_->FirstVisit(folder_)) {
+        return;
+    }
+    Leftovers removed;
+    // A folder that cannot be listed has none to remove.
+    if (!fs_.RemoveLeftovers(folder_, removed) && removed.count > 0 && observer.leftoversRemoved) {
+        observer.leftoversRemoved(removed.count, removed.bytes);
+    }
 }
 
 TransformStatus FileTransform::Run(const Keystream& keystream, const TransformObserver& observer)
@@ -275,7 +360,7 @@ TransformStatus FileTransform::Run(const Keystream& keystream, const TransformOb
         }
     }
     source_.reset();
-    return Commit();
+    return Commit(observer);
 }
 
 bool FileTransform::MovesInTurns() const
@@ -405,8 +490,9 @@ TransformStatus FileTransform::StreamInTurns(const Keystream& upper, const Trans
 }
 
 // Mode, owner and data reach the disk before the file gets a name; the name
-// replaces the target in one step, and the folder entry follows to the disk.
-TransformStatus FileTransform::Commit()
+// is given in the folder opened at Begin, replacing only what was agreed to,
+// and the folder entry follows to the disk.
+TransformStatus FileTransform::Commit(const TransformObserver& observer)
 {
     // Standard output has no name to move into place and no folder to sync.
     if (targetIsDescriptor_) {
@@ -421,20 +507,94 @@ TransformStatus FileTransform::Commit()
     if (const std::error_code e = fs_.Sync(temp_.get())) {
         return Fail(TransformError::WriteFailed, e);
     }
-    if (const std::error_code e = fs_.NameTemporary(temp_.get(), target_, tempPath_)) {
-        return Fail(TransformError::CommitFailed, e);
+    // The sync may have taken long: an end asked for meanwhile leaves no
+    // target, and a source changed meanwhile no mixed one.
+    const StopFn& stop = observer.beforeNaming ? observer.beforeNaming : observer.stop;
+    if (stop && stop()) {
+        return Fail(TransformError::Interrupted);
     }
+    if (SourceChangedSinceBegin()) {
+        return Fail(TransformError::SourceChanged);
+    }
+    // held_ keeps the file, and its lock, from here on.
     if (const std::error_code e = fs_.CloseWritten(temp_)) {
         return Fail(TransformError::WriteFailed, e);
     }
-    if (const std::error_code e = fs_.Rename(tempPath_, target_)) {
-        return Fail(TransformError::CommitFailed, e);
+    if (const TransformStatus placed = Place(); !placed.ok()) {
+        return placed;
     }
-    tempPath_.clear();
-    if (const std::error_code e = fs_.SyncFolder(target_)) {
+    held_.reset();
+    if (targetFolders_ != nullptr) {
+        targetFolders_->Named(std::move(folder_), target_);
+        return {};
+    }
+    if (const std::error_code e = fs_.SyncFolder(folder_)) {
         return {TransformError::FolderSyncFailed, e.value()};
     }
     return {};
+}
+
+// A path source is still the file it was at Begin: the same file under its
+// path, with the same size and times. An edit in place moves the change
+// time, which nothing can set back.
+bool FileTransform::SourceChangedSinceBegin()
+{
+    if (sourcePath_.empty()) {
+        return false;
+    }
+    FileIdentity now;
+    return fs_.IdentifySource(sourcePath_, now) || now != sourceIdentity_;
+}
+
+// Looks at the name right before each step that gives it: a missing name is
+// given so that an existing one fails (and is looked at again); an existing
+// one is replaced only while it is what was agreed to, and a replacement
+// happens by a rename right after the last look. Between that look and the
+// rename the kernel offers no check.
+TransformStatus FileTransform::Place()
+{
+    bool linked = false;
+    for (int round = 0; round < NAMING_ROUNDS; ++round) {
+        PathStatus there;
+        if (const std::error_code e = fs_.InspectAt(folder_, targetName_, there)) {
+            return Fail(TransformError::CommitFailed, e);
+        }
+        if (there.kind == PathStatus::Kind::Missing) {
+            const std::error_code e = fs_.NameNew(held_, folder_, tempName_, targetName_);
+            if (!e) {
+                tempName_.clear();
+                return {};
+            }
+            if (e != std::errc::file_exists) {
+                return Fail(TransformError::CommitFailed, e);
+            }
+            continue; // it appeared meanwhile
+        }
+        if (there.kind == PathStatus::Kind::Folder || there.kind == PathStatus::Kind::Other) {
+            return Fail(TransformError::TargetNotRegular);
+        }
+        if (confirmReplace_ && consent_ != there.identity) {
+            if (!confirmReplace_(target_)) {
+                return Fail(TransformError::NotReplaced);
+            }
+            consent_ = there.identity;
+            continue;
+        }
+        if (!linked) {
+            // A name beside the target, from which the rename replaces it.
+            if (const std::error_code e = fs_.NameTemporary(held_, folder_, tempName_)) {
+                return Fail(TransformError::CommitFailed, e);
+            }
+            linked = true;
+            continue;
+        }
+        if (const std::error_code e = fs_.RenameAt(folder_, tempName_, targetName_)) {
+            return Fail(TransformError::CommitFailed, e);
+        }
+        tempName_.clear();
+        return {};
+    }
+    return Fail(TransformError::CommitFailed, std::make_error_code(std::errc::file_exists));
 }
 
 PreparedKey PrepareKey(const KeySetting& key)
@@ -454,7 +614,7 @@ TransformStatus TransformEnds(const TransformEnd& source, const TransformEnd& ta
                               const TransformObserver& observer, const TransformSettings& settings, FileSystem& fs)
 {
     FileTransform transform(fs);
-    const TransformStatus begun = transform.Begin(source, target, key.check, observer.confirmReplace, settings);
+    const TransformStatus begun = transform.Begin(source, target, key.check, observer, settings);
     if (!begun.ok()) {
         return begun;
     }
@@ -484,20 +644,7 @@ TransformStatus CheckHeader(const std::string& path, CheckValue check, FileSyste
     if (const std::error_code e = fs.OpenSource(path, file, status)) {
         return {SourceErrorFor(e), SourceReason(e).value()};
     }
-    unsigned char header[HEADER_LENGTH];
-    std::size_t got = 0;
-    if (const std::error_code e = fs.Read(file.get(), header, HEADER_LENGTH, got)) {
-        return {TransformError::SourceUnreadable, e.value()};
-    }
-    if (got < HEADER_LENGTH) {
-        return {TransformError::NotZltFile, 0};
-    }
-    const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
-    const std::optional<CheckValue> stored = ParseCheckField(field);
-    if (!stored) {
-        return {TransformError::NotZltFile, 0};
-    }
-    return {*stored == check ? TransformError::None : TransformError::WrongKey, 0};
+    return ReadHeaderCheck(fs, file.get(), check);
 }
 
 } // namespace zeltra

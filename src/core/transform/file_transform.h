@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "io/descriptor.h"
 #include "io/file_system.h"
 #include "key/check_value.h"
 #include "key/keystream.h"
@@ -22,15 +23,22 @@ using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
 // and reports Interrupted.
 using StopFn = std::function<bool()>;
 
-// Called when something already exists under the target name, after the key
-// check and before anything is written; returning false keeps it and ends
-// the transform with NotReplaced. Without one an existing target is replaced.
+// Called when something already exists under the target name: after the
+// key check and before anything is written, and again right before the
+// result gets its name when what is there by then is not what was agreed to
+// (a file that appeared during the run, or one changed or replaced since
+// the question). Returning false keeps it and ends the transform with
+// NotReplaced. Without one, whatever is under the target name is replaced.
 using ConfirmReplaceFn = std::function<bool(const std::string& target)>;
 
 // Called once the run has begun: the key is right, an existing target may be
 // replaced, and the payload comes next; with the direction and the payload
 // length in bytes.
 using BegunFn = std::function<void(Direction direction, std::uint64_t payloadLength)>;
+
+// Called when the run removed leftovers of earlier runs from the target's
+// folder before it began to write: how many files, and their bytes.
+using LeftoversFn = std::function<void(std::size_t count, std::uint64_t bytes)>;
 
 // What a front end hears of one transform run, and how it ends one early.
 // Every member may be left empty.
@@ -39,7 +47,15 @@ struct TransformObserver {
     BegunFn begun;
     ProgressFn progress;
     StopFn stop;
+    // Asked once more when the result is complete and on the disk, right
+    // before it gets its name: true stops the run, and nothing gets a name.
+    // A front end that hears of an end only when it looks (the window's
+    // event loop) looks here. Without it, stop is asked.
+    StopFn beforeNaming;
+    LeftoversFn leftoversRemoved;
 };
+
+class TargetFolders;
 
 // One end of a transform: a file by its path, or a descriptor that the
 // caller has open (standard input or output). Writing to a descriptor is
@@ -71,6 +87,10 @@ struct TransformSettings {
     // a descriptor source. The observer is called on the calling thread
     // either way.
     bool readOnTwoThreads = false;
+    // The target folders of a run of many files: leftovers are removed from
+    // each once, and each is synced once, when the caller says, instead of
+    // after every file (TargetFolders::SyncAll).
+    TargetFolders* targetFolders = nullptr;
 };
 
 // The keystream and check value of a usable key setting, derived once for
@@ -93,6 +113,16 @@ PreparedKey PrepareKey(const KeySetting& key);
 // a symbolic link, which is replaced itself) is ever replaced. The result
 // keeps the permission bits, owner and group of the file it replaces; a new
 // target gets the source's permission bits, limited by the umask.
+//
+// Every replace is decided when it happens. The target's folder is opened
+// at Begin and the result named there, whatever its path means by then. A
+// target missing at Begin gets its name so that an existing name fails; a
+// file that appeared meanwhile is offered to confirmReplace then. A file
+// agreed to be replaced is replaced only while it is the very file agreed
+// to (device, inode, size, times); else the question comes again. A source
+// that is not the file it was at Begin (another file, other times or size)
+// fails the run with SourceChanged, and a stop asked for before the name is
+// given leaves no target.
 class FileTransform {
 public:
     explicit FileTransform(FileSystem& fs = DefaultFileSystem());
@@ -103,8 +133,10 @@ public:
     // Decides the direction from the source name, opens the source, reads and
     // checks the header when decrypting, then creates the temporary target
     // and writes the header when encrypting. An existing target is first
-    // offered to confirmReplace. On WrongKey, NotReplaced and every other
-    // failure nothing is left open and the target is untouched.
+    // offered to confirmReplace. Before the temporary file is made, the
+    // leftovers of earlier runs in the target's folder are removed. On
+    // WrongKey, NotReplaced and every other failure nothing is left open and
+    // the target is untouched.
     //
     // With extensionField (EXTENSION_FIELD_LENGTH bytes) the source is
     // encrypted whatever its name, and the header carries that field instead
@@ -114,13 +146,15 @@ public:
                           const ConfirmReplaceFn& confirmReplace = {},
                           const std::optional<std::string>& extensionField = std::nullopt);
 
-    // The same for either end a path or an open descriptor. A descriptor
-    // source has no length known in advance: it is read to its end. A
-    // decrypted descriptor source has its header checked before anything is
-    // written; a descriptor target gets the bytes as they come, without a
-    // temporary file, and is never offered to confirmReplace.
+    // The same for either end a path or an open descriptor, telling observer
+    // (confirmReplace, leftoversRemoved). A descriptor source has no length
+    // known in advance: it is read to its end. A decrypted descriptor source
+    // has its header checked before anything is written; a descriptor target
+    // gets the bytes as they come, without a temporary file, and is never
+    // offered to confirmReplace. Standard input and output on one file are
+    // refused as SameFile.
     TransformStatus Begin(const TransformEnd& source, const TransformEnd& target, CheckValue check,
-                          const ConfirmReplaceFn& confirmReplace, const TransformSettings& settings);
+                          const TransformObserver& observer, const TransformSettings& settings);
 
     // Drops a begun transform: closes the source, removes the temporary file.
     void Abort();
@@ -128,8 +162,10 @@ public:
     // Transforms the payload and moves the result into place, reporting to
     // observer.progress and asking observer.stop after every chunk (when
     // the chunks move on two threads: after every chunk the calling thread
-    // wrote, and at the end). A source that no longer holds the payload
-    // length it had at Begin fails the run.
+    // wrote, and at the end), and observer.beforeNaming (else stop) once the
+    // result is on the disk. A source that no longer holds the payload
+    // length it had at Begin, or that is no longer the file it was, fails the
+    // run. The question of confirmReplace may come again at the naming.
     TransformStatus Run(const Keystream& keystream, const TransformObserver& observer = {});
 
     Direction direction() const { return direction_; }
@@ -143,9 +179,11 @@ public:
 private:
     TransformStatus Fail(TransformError error, const std::error_code& systemError = {});
     TransformStatus OpenSource(const TransformEnd& source, const TransformEnd& target, PathStatus& status);
+    TransformStatus LookAtTarget(const std::string& path, PathStatus& status);
     TransformStatus CheckHeader(CheckValue check);
-    TransformStatus OpenTarget(const TransformEnd& target, const ConfirmReplaceFn& confirmReplace,
+    TransformStatus OpenTarget(const TransformEnd& target, const TransformObserver& observer,
                                const PathStatus& targetStatus);
+    void RemoveLeftovers(const TransformObserver& observer);
     TransformStatus Stream(const Keystream& upper, const TransformObserver& observer);
     TransformStatus StreamInTurns(const Keystream& upper, const TransformObserver& observer);
     TransformStatus CheckSourceEnds();
@@ -154,7 +192,11 @@ private:
     // Where the payload begins in the source file: behind the header of an
     // encrypted one.
     std::uint64_t PayloadStart() const;
-    TransformStatus Commit();
+    TransformStatus Commit(const TransformObserver& observer);
+    bool SourceChangedSinceBegin();
+    // Gives the result its name in the target's folder, asking again where
+    // something not agreed to is there.
+    TransformStatus Place();
 
     FileSystem& fs_;
     Direction direction_ = Direction::Encrypt;
@@ -163,10 +205,28 @@ private:
     bool targetIsDescriptor_ = false;
     bool readOnTwoThreads_ = false;
     std::string target_;
-    std::string tempPath_;
+    // The target's folder, opened at Begin, and the target's name in it.
+    Descriptor folder_;
+    std::string targetName_;
+    // Why the folder could not be opened, reported where the temporary file
+    // would be created.
+    std::error_code folderError_;
+    // The temporary file's name in folder_; empty while it has none.
+    std::string tempName_;
     FileAttributes attributes_;
+    // A path source as it was opened: its path and identity.
+    std::string sourcePath_;
+    FileIdentity sourceIdentity_;
+    ConfirmReplaceFn confirmReplace_;
+    // What is under the target name that may be replaced, as it was when
+    // that was agreed to.
+    std::optional<FileIdentity> consent_;
+    TargetFolders* targetFolders_ = nullptr;
     FileSystem::File source_;
     FileSystem::File temp_;
+    // The temporary file, locked, after its stream is closed: named through
+    // it.
+    Descriptor held_;
 };
 
 // Whether the check field of the zlt file at path matches check, without
