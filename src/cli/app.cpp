@@ -94,12 +94,17 @@ std::string StandardStreamsNamed(std::string message, bool toOutput)
 
 Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal)
 {
-    // A signal while the question waited for its answer.
-    if (status.error == TransformError::NotReplaced && signal != 0) {
+    // A signal while the question waited for its answer, or one that ended
+    // a wait on a pipe: the run stopped for the signal.
+    if (signal != 0) {
         status = {TransformError::Interrupted, 0};
     }
     std::string message =
         StandardStreamsNamed(DescribeError(status, Printable(source), Printable(target)), target == "-");
+    if (status.error == TransformError::SameFile && source == "-" && target == "-") {
+        message = "Standardeingabe und Standardausgabe sind dieselbe Datei: Sie würde überschrieben, während sie "
+                  "gelesen wird. Leiten Sie die Ausgabe in eine andere Datei um.";
+    }
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
     }
@@ -107,6 +112,16 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
         message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
     }
     return {FailureOf(status.error), message, signal};
+}
+
+// A signal that came after the result had its name: the result is complete
+// and stays, and the program still ends by the signal.
+Outcome SignalAfterTheResult(const std::string& target, int signal)
+{
+    const std::string result =
+        target == "-" ? "die Standardausgabe schon vollständig geschrieben war"
+                      : "die Zieldatei „" + Printable(target) + "“ schon vollständig gespeichert war; sie bleibt";
+    return {Failure::Interrupted, SignalName(signal) + " empfangen, als " + result + ".", signal};
 }
 
 // The extension field of an encryption: from --endung, padded on the left
@@ -149,17 +164,34 @@ Outcome Transform(const Options& options)
     }
     observer.stop = [&] { return interrupt.caught() != 0; };
     // A wrong key setting can pass the check value and give wrong bytes, so
-    // an existing file is replaced only when asked to or after asking.
-    observer.confirmReplace = [&](const std::string& path) {
-        return options.replace || AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
-    };
+    // an existing file is replaced only when asked to or after asking: when
+    // the run begins, and again when it ends if what is there by then was
+    // not agreed to. --ersetzen replaces whatever is there.
+    if (!options.replace) {
+        observer.confirmReplace = [&](const std::string& path) {
+            bar.Clear();
+            return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
+        };
+    }
+    if (!options.quiet) {
+        observer.leftoversRemoved = [&](std::size_t count, std::uint64_t bytes) {
+            bar.Clear();
+            Report(LeftoversMessage(count, bytes));
+        };
+    }
     // The program's own file layer may read on two threads.
-    const TransformSettings settings{direction, ExtensionFieldFor(options, direction), true};
+    TransformSettings settings;
+    settings.direction = direction;
+    settings.extensionField = ExtensionFieldFor(options, direction);
+    settings.readOnTwoThreads = true;
     const TransformStatus status = TransformEnds(EndFor(options.source, STDIN_FILENO), EndFor(target, STDOUT_FILENO),
                                                  PrepareKey(input.key), observer, settings);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());
+    }
+    if (const int signal = interrupt.caught(); signal != 0) {
+        return SignalAfterTheResult(target, signal);
     }
     // A filter says nothing on success, as its peers do.
     if (options.quiet || target == "-") {

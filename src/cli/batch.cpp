@@ -14,6 +14,7 @@
 #include "target_claims.h"
 #include "target_folder.h"
 #include "transform/file_transform.h"
+#include "transform/target_folders.h"
 #include "transform_messages.h"
 #include "usable_key.h"
 
@@ -95,7 +96,8 @@ public:
     BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options)
         : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(options.replace), quiet_(options.quiet),
           // A run of several files gets a bar however small they are.
-          bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_))
+          bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_)),
+          folders_(DefaultFileSystem())
     {
     }
 
@@ -118,6 +120,7 @@ public:
             Count(job, status);
             before_ += job.size;
         }
+        SyncFolders();
         bar_.Clear();
         return {tally_.worst, quiet_ ? std::string() : tally_.Summary(), 0};
     }
@@ -132,21 +135,40 @@ private:
         }
         observer.stop = [&] { return interrupt_.caught() != 0; };
         // As in a run of one file: an existing target is replaced only when
-        // asked to or after asking.
-        observer.confirmReplace = [&](const std::string& path) {
-            if (replace_) {
-                return true;
-            }
-            bar_.Clear();
-            return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
-        };
-        const TransformSettings settings{job.direction, std::nullopt, true};
+        // asked to or after asking, at the start and at the naming.
+        if (!replace_) {
+            observer.confirmReplace = [&](const std::string& path) {
+                bar_.Clear();
+                return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
+            };
+        }
+        if (!quiet_) {
+            observer.leftoversRemoved = [&](std::size_t count, std::uint64_t bytes) {
+                Report(LeftoversMessage(count, bytes));
+            };
+        }
+        TransformSettings settings;
+        settings.direction = job.direction;
+        settings.readOnTwoThreads = true;
+        // Each target folder is synced once, after its files are named.
+        settings.targetFolders = &folders_;
         const TransformStatus status =
             TransformEnds(TransformEnd::Path(job.source), TransformEnd::Path(job.target), key_, observer, settings);
-        if (status.error == TransformError::NotReplaced && interrupt_.caught() != 0) {
+        if (!status.ok() && interrupt_.caught() != 0) {
             return {TransformError::Interrupted, 0};
         }
         return status;
+    }
+
+    // The folders of the files named so far reach the disk; one that cannot
+    // be synced is reported with one of its files.
+    void SyncFolders()
+    {
+        for (const TargetFolders::Failure& failure : folders_.SyncAll()) {
+            Report(
+                DescribeError({TransformError::FolderSyncFailed, failure.systemError}, {}, Printable(failure.target)));
+            tally_.Fail(Failure::File);
+        }
     }
 
     void Count(const Job& job, const TransformStatus& status)
@@ -174,9 +196,11 @@ private:
         cli::Report(message);
     }
 
-    // Files done before stay; the current one left nothing behind.
+    // Files done before stay (their folders synced); the current one left
+    // nothing behind.
     Outcome Interrupted(const Job* current, std::size_t left)
     {
+        SyncFolders();
         const int signal = interrupt_.caught();
         std::string message = SignalName(signal) + " empfangen.";
         if (current != nullptr) {
@@ -200,6 +224,7 @@ private:
     const std::uint64_t total_;
     std::uint64_t before_ = 0;
     Tally tally_;
+    TargetFolders folders_;
 };
 
 } // namespace

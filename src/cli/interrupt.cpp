@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "io/interruption.h"
+
 namespace zeltra::cli {
 namespace {
 
@@ -19,6 +21,8 @@ std::array<struct sigaction, INTERRUPTS.size()> previous;
 extern "C" void RememberSignal(int signal)
 {
     caughtSignal = signal;
+    // Ends a wait on a stalled pipe, on whichever thread it waits.
+    zeltra::RequestInterruption();
 }
 
 void Install(int signal, struct sigaction& before)
@@ -32,8 +36,10 @@ void Install(int signal, struct sigaction& before)
     struct sigaction action {};
     action.sa_handler = RememberSignal;
     sigemptyset(&action.sa_mask);
-    // Reads and writes of regular files are not interrupted anyway; restart
-    // whatever else might be, the flag is looked at after every chunk.
+    // Reads and writes of regular files are not interrupted anyway, and a
+    // wait of the file layer on a pipe ends at the request made above;
+    // restart whatever else might be, the flag is looked at after every
+    // chunk and before the result gets its name.
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, &before);
 }
@@ -51,6 +57,7 @@ void SetAction(int signal, void (*handler)(int))
 InterruptGuard::InterruptGuard()
 {
     caughtSignal = 0;
+    zeltra::ClearInterruption();
     for (std::size_t i = 0; i < INTERRUPTS.size(); ++i) {
         Install(INTERRUPTS[i], previous[i]);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zeltra::cli {
@@ -12,5 +14,9 @@ void Report(const std::string& message);
 
 // The same head for a text written elsewhere.
 std::string WithProgramName(const std::string& message);
+
+// What a run removed before it began to write: "2 Reste abgebrochener Läufe
+// entfernt (171 MB)".
+std::string LeftoversMessage(std::size_t count, std::uint64_t bytes);
 
 } // namespace zeltra::cli

@@ -8,20 +8,6 @@
 namespace zeltra {
 namespace {
 
-// A number as German texts write it: groups of three digits from five digits
-// on, parted by a narrow no-break space ("32 767").
-std::string Grouped(std::size_t number)
-{
-    std::string digits = std::to_string(number);
-    if (digits.size() < 5) {
-        return digits;
-    }
-    for (std::size_t i = digits.size(); i > 3; i -= 3) {
-        digits.insert(i - 3, "\u202F");
-    }
-    return digits;
-}
-
 // The errors a file tool meets, as a noun phrase and as the clause that
 // gives the reason in a message.
 struct SystemErrorText {
@@ -93,7 +79,7 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::MissingRotorLetter:
         return "Die Walzenstellung ist unvollständig: Jede der sechs Walzen braucht einen Buchstaben";
     case TransformError::KeyTextTooLong:
-        return "Der Schlüssel ist zu lang: Er darf höchstens " + Grouped(MAX_KEY_TEXT_LENGTH) + " Zeichen haben";
+        return "Der Schlüssel ist zu lang: Er darf höchstens " + GroupedNumber(MAX_KEY_TEXT_LENGTH) + " Zeichen haben";
     case TransformError::SourceMissing: return "Die Quelldatei " + Quoted(source) + " wurde nicht gefunden";
     case TransformError::SourceNotRegular: return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei";
     case TransformError::SourceUnreadable: return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden";
@@ -140,6 +126,18 @@ std::string NextStep(TransformError error)
 }
 
 } // namespace
+
+std::string GroupedNumber(std::uint64_t number)
+{
+    std::string digits = std::to_string(number);
+    if (digits.size() < 5) {
+        return digits;
+    }
+    for (std::size_t i = digits.size(); i > 3; i -= 3) {
+        digits.insert(i - 3, "\u202F");
+    }
+    return digits;
+}
 
 std::string DescribeSystemError(int systemError)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "transform/transform_error.h"
@@ -16,6 +17,10 @@ std::string DescribeError(const TransformStatus& status, const std::string& sour
 // German description of an errno value ("Zugriff verweigert"); one the
 // table lacks is "Systemfehler Nr. N". Empty for 0.
 std::string DescribeSystemError(int systemError);
+
+// A number as German texts write it: from five digits on in groups of three,
+// parted by a narrow no-break space ("32 767").
+std::string GroupedNumber(std::uint64_t number);
 
 // The same as the clause that gives the reason in a message ("weil der
 // Zugriff verweigert wurde"). Empty for 0.
