@@ -11,7 +11,8 @@ std::optional<QByteArray> ContentDigest(FileSystem& fs, const std::string& path)
 {
     constexpr std::size_t CHUNK = 1 << 20;
     FileSystem::File file;
-    if (fs.OpenRead(path, file)) {
+    // Never waits on a pipe that took the file's place.
+    if (fs.OpenRegular(path, file)) {
         return std::nullopt;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);

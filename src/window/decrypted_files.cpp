@@ -136,7 +136,7 @@ void DecryptedFiles::RemoveUnchanged()
 {
     for (const Written& w : written_) {
         if (ConditionOf(w.path, w.identity, w.digest) == Condition::Unchanged) {
-            fs_.Remove(w.path);
+            fs_.RemoveDurably(w.path);
         }
     }
     Forget();

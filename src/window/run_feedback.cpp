@@ -45,6 +45,13 @@ void RunFeedback::Progress(std::uint64_t done, std::uint64_t total)
     }
 }
 
+bool RunFeedback::CancelledBeforeNaming()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceEvents_.restart();
+    return cancelled_;
+}
+
 void RunFeedback::ShowPercent(int percent)
 {
     if (percent != percent_) {

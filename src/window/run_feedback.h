@@ -35,6 +35,10 @@ public:
     void Cancel() { cancelled_ = true; }
     // Asked by the transform after every chunk.
     bool Cancelled() const { return cancelled_; }
+    // Asked right before the result gets its name: first hands out what
+    // came during the final sync (an end request, Escape), however short
+    // ago the toolkit last had its turn.
+    bool CancelledBeforeNaming();
 
     // Longest time between two turns to the toolkit, in milliseconds.
     static constexpr qint64 EVENT_INTERVAL_MS = 50;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -24,13 +25,29 @@ RunInputFilter::~RunInputFilter()
 
 // Input reaches the window object first and its widgets after, so every
 // event is judged at its first receiver and swallowed there.
-bool RunInputFilter::eventFilter(QObject*, QEvent* event)
+bool RunInputFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!IsInput(*event)) {
+    if (!IsInput(*event) || !OfMainWindow(watched)) {
         return false;
     }
     ReadGesture(*event);
     return true;
+}
+
+// The main window's own window object, or one of its objects: a control, a
+// menu, an action.
+bool RunInputFilter::OfMainWindow(const QObject* watched) const
+{
+    const QWidget* window = cancelButton_.window();
+    if (watched == window->windowHandle()) {
+        return true;
+    }
+    for (const QObject* object = watched; object != nullptr; object = object->parent()) {
+        if (object == window) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool RunInputFilter::IsInput(const QEvent& event)

@@ -12,11 +12,13 @@ class QWidget;
 namespace zeltra {
 
 // While it lives, keyboard, mouse, wheel, touch, shortcut and drop input to
-// every window of the application is swallowed, so that nothing typed or
-// clicked during a transform acts after it. Two gestures are read before
-// they go: Escape, or a press on the cancel button, calls cancel; a press on
-// the end button calls end. Mouse moves without a button held pass, so that
-// tool tips still appear.
+// the main window (the window of the cancel button) and its controls and
+// menus is swallowed, so that nothing typed or clicked there during a
+// transform acts after it. Other windows that open meanwhile (a question
+// asked during the run, a message) take their input as ever. Two gestures
+// are read before they go: Escape, or a press on the cancel button, calls
+// cancel; a press on the end button calls end. Mouse moves without a button
+// held pass, so that tool tips still appear.
 class RunInputFilter : public QObject {
 public:
     RunInputFilter(const QWidget& cancelButton, const QWidget& endButton, std::function<void()> cancel,
@@ -29,6 +31,7 @@ public:
 
 private:
     static bool IsInput(const QEvent& event);
+    bool OfMainWindow(const QObject* watched) const;
     static bool Hits(const QWidget& button, const QMouseEvent& event);
     void ReadGesture(const QEvent& event) const;
 

@@ -373,6 +373,7 @@ void Zeltra::Start_Click()
     };
     observer.progress = [&](std::uint64_t done, std::uint64_t total) { feedback->Progress(done, total); };
     observer.stop = [&] { return feedback->Cancelled(); };
+    observer.beforeNaming = [&] { return feedback->CancelledBeforeNaming(); };
     const TransformStatus done = TransformFile(source, target, prepared, observer, platform_.files);
     run_ = nullptr;
     feedback.reset();
@@ -499,7 +500,7 @@ void Zeltra::Loeschen_Click()
         ShowTargetUndefined();
         return;
     }
-    if (const std::error_code error = platform_.files.Remove(Utf8(target))) {
+    if (const std::error_code error = platform_.files.RemoveDurably(Utf8(target))) {
         platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, TITLE);
     }
 }
@@ -585,7 +586,7 @@ bool Zeltra::SettleDecryptedFiles(bool personPresent)
         const DecryptedFiles::Review& review = reviews[i];
         switch (review.condition) {
         case DecryptedFiles::Condition::Gone: break;
-        case DecryptedFiles::Condition::Unchanged: platform_.files.Remove(review.path); break;
+        case DecryptedFiles::Condition::Unchanged: platform_.files.RemoveDurably(review.path); break;
         case DecryptedFiles::Condition::Changed:
             if (answers[i] == Answer::Yes) {
                 Reencrypt(i, review);
@@ -636,7 +637,7 @@ void Zeltra::Reencrypt(std::size_t i, const DecryptedFiles::Review& review)
             MessageStyle::OkCritical, TITLE);
         return;
     }
-    if (const std::error_code error = platform_.files.Remove(review.path)) {
+    if (const std::error_code error = platform_.files.RemoveDurably(review.path)) {
         platform_.messages.Show(
             QStringLiteral("%1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen "
                            "und bleibt unverschlüsselt.\n\n%3")
