@@ -66,6 +66,10 @@ struct RunOptions {
     bool ownProcessGroup = false;     // a process group of its own, as a shell job gets
     bool coreDumps = false;           // core files allowed, as far as the hard limit goes
     std::string program;              // another program to start (a shell); zeltra-cli when empty
+    std::string inputPath;            // standard input from this file instead
+    bool inputPipe = false;           // standard input a pipe that the test writes (Child::Feed)
+    bool appendStdout = false;        // stdoutPath opened for appending, as >> does
+    bool stalledOutput = false;       // standard output a pipe that nobody reads
 };
 
 struct RunResult {
@@ -217,9 +221,33 @@ public:
         if (options.input) {
             WriteFile(capture_ / "stdin", *options.input);
         }
-        int in = OpenOrDie(options.input ? capture_ / "stdin" : "/dev/null", O_RDONLY);
-        const int out = OpenOrDie(options.stdoutPath.empty() ? capture_ / "stdout" : options.stdoutPath,
-                                  O_WRONLY | O_CREAT | O_TRUNC);
+        int in = -1;
+        if (options.inputPipe) {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) {
+                throw std::runtime_error("pipe failed");
+            }
+            in = ends[0];
+            input_ = ends[1];
+        } else {
+            in = OpenOrDie(!options.inputPath.empty() ? options.inputPath
+                           : options.input            ? capture_ / "stdin"
+                                                      : "/dev/null",
+                           O_RDONLY);
+        }
+        int out = -1;
+        if (options.stalledOutput) {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) {
+                throw std::runtime_error("pipe failed");
+            }
+            out = ends[1];
+            outputRead_ = ends[0];
+            outputWrite_ = fcntl(ends[1], F_DUPFD_CLOEXEC, 0);
+        } else {
+            out = OpenOrDie(options.stdoutPath.empty() ? capture_ / "stdout" : options.stdoutPath,
+                            O_WRONLY | O_CREAT | (options.appendStdout ? O_APPEND : O_TRUNC));
+        }
         int err = -1;
         if (options.stderrIsTerminal || options.controllingTerminal) {
             int slave = -1;
@@ -247,7 +275,7 @@ public:
         close(in);
         close(out);
         close(err);
-        captureStdout_ = options.stdoutPath.empty();
+        captureStdout_ = options.stdoutPath.empty() && !options.stalledOutput;
         captureStderr_ = !options.stderrIsTerminal && !options.controllingTerminal && !options.stderrToClosedPipe;
     }
 
@@ -275,8 +303,10 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        if (master_ >= 0) {
-            close(master_);
+        for (const int fd : {master_, input_, outputRead_, outputWrite_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
         }
     }
 
@@ -306,6 +336,26 @@ public:
             shown_.append(buffer.data(), static_cast<std::size_t>(got));
         }
         return shown_.find(text) != std::string::npos;
+    }
+
+    // Writes bytes to the program's standard input (inputPipe).
+    void Feed(const std::string& bytes) const
+    {
+        ASSERT_EQ(write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Ends the program's standard input (inputPipe).
+    void EndInput()
+    {
+        close(input_);
+        input_ = -1;
+    }
+
+    // Whether the pipe of standard output (stalledOutput) takes no more.
+    bool OutputFull() const
+    {
+        pollfd writable{outputWrite_, POLLOUT, 0};
+        return poll(&writable, 1, 0) == 0;
     }
 
     // Types text at the terminal, as a person at the keyboard does.
@@ -355,7 +405,10 @@ private:
     TempDir capture_;
     pid_t pid_ = -1;
     int master_ = -1;
-    std::string shown_; // what the terminal showed so far
+    std::string shown_;    // what the terminal showed so far
+    int input_ = -1;       // the test's end of a standard input pipe
+    int outputRead_ = -1;  // the unread end of a stalled standard output
+    int outputWrite_ = -1; // a copy of its other end, to see it full
     bool captureStdout_ = true;
     bool captureStderr_ = true;
 };
@@ -1553,6 +1606,172 @@ TEST(CliKill, LeavesNoFileWhereTheFileSystemHasUnnamedFiles)
     EXPECT_EQ(result.status, 1000 + SIGKILL);
     EXPECT_EQ(FolderEntries(dir / "ziel"), std::vector<std::string>{});
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
+}
+
+// ---------------------------------------------------------------------------
+// The world changing during a run: standard input keeps the run open until
+// the test ends it, so that the change comes after the run has begun and
+// before its result has a name
+
+const std::string APPEARED = "Ein Brief, gespeichert während des Laufs.";
+
+// Waits until the program has begun its run into folder: its temporary file
+// holds the header.
+bool AwaitBegun(const Child& child, const fs::path& folder)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!FileBeingWritten(child.pid(), folder, "", zeltra::HEADER_LENGTH)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+RunOptions FromPipe(const TempDir& dir)
+{
+    RunOptions options = InFolder(dir);
+    options.inputPipe = true;
+    return options;
+}
+
+// A file saved under the target name while the run works is kept: without a
+// terminal there is nobody to ask, and the program ends with status 3.
+TEST(CliRace, TargetAppearingDuringTheRunIsKept)
+{
+    TempDir dir;
+    Child child({"-e", "-", "brief.zlt"}, FromPipe(dir));
+    child.Feed(zeltra::test::PatternBytes(100000));
+    ASSERT_TRUE(AwaitBegun(child, dir.path())) << "the run did not begin";
+    WriteFile(dir / "brief.zlt", APPEARED);
+    child.EndInput();
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.err.find("Die Datei „brief.zlt“ existiert bereits und wurde nicht ersetzt."), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFile(dir / "brief.zlt"), APPEARED);
+    EXPECT_EQ(dir.listing(), "brief.zlt");
+}
+
+// Two runs for one missing name: the first to finish keeps it, the second
+// does not replace it.
+TEST(CliRace, TwoRunsForOneNameTheLaterDoesNotReplace)
+{
+    TempDir dir;
+    Child first({"-e", "-", "bericht.zlt"}, FromPipe(dir));
+    Child second({"-e", "-", "bericht.zlt"}, FromPipe(dir));
+    ASSERT_TRUE(AwaitBegun(first, dir.path()));
+    ASSERT_TRUE(AwaitBegun(second, dir.path()));
+    first.Feed("2023");
+    first.EndInput();
+    const RunResult firstResult = first.Wait();
+    second.Feed("2024");
+    second.EndInput();
+    const RunResult secondResult = second.Wait();
+
+    EXPECT_EQ(firstResult.status, 0) << firstResult.err;
+    EXPECT_EQ(secondResult.status, 3) << secondResult.err;
+    EXPECT_EQ(ReadFile(dir / "bericht.zlt"), ExpectedZlt("___", "2023", DefaultKey()));
+    EXPECT_EQ(dir.listing(), "bericht.zlt");
+}
+
+// The target's folder swapped for a link to another folder during the run:
+// the result goes into the folder named at the start, the other one gets
+// nothing.
+TEST(CliRace, FolderSwappedForALinkGetsNothing)
+{
+    TempDir dir;
+    fs::create_directory(dir / "ordner");
+    fs::create_directory(dir / "geschuetzt");
+    WriteFile(dir / "geschuetzt/brief.zlt", "gehört einem anderen");
+    Child child({"-e", "-", "ordner/brief.zlt"}, FromPipe(dir));
+    ASSERT_TRUE(AwaitBegun(child, dir.path() / "ordner"));
+    fs::rename(dir / "ordner", dir / "ordner.alt");
+    fs::create_directory_symlink(dir / "geschuetzt", dir / "ordner");
+    child.Feed("Inhalt");
+    child.EndInput();
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(dir / "geschuetzt/brief.zlt"), "gehört einem anderen");
+    EXPECT_EQ(FolderEntries(dir / "geschuetzt"), std::vector<std::string>{"brief.zlt"});
+    EXPECT_EQ(ReadFile(dir / "ordner.alt/brief.zlt"), ExpectedZlt("___", "Inhalt", DefaultKey()));
+}
+
+// Strg+C while the run waits for its standard input: no target, and the
+// program ends by the signal.
+TEST(CliRace, CtrlCWhileStandardInputWaits)
+{
+    TempDir dir;
+    Child child({"-e", "-", "brief.zlt"}, FromPipe(dir));
+    child.Feed("Der Anfang");
+    ASSERT_TRUE(AwaitBegun(child, dir.path()));
+    child.Signal(SIGINT);
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
+    EXPECT_NE(result.err.find("SIGINT empfangen"), std::string::npos) << result.err;
+    EXPECT_EQ(dir.listing(), "");
+}
+
+// Strg+C while standard output is a pipe that nobody reads on: the write
+// waiting for room ends, and so does the program, by the signal. (Before,
+// it went on waiting until the reader ended.) A source file moves on two
+// threads, standard input on one writer thread.
+TEST(CliRace, CtrlCWhileStandardOutputStalls)
+{
+    TempDir dir;
+    MakeSparseFile(dir / "gross.bin", 64 << 20);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool fromInput;
+    };
+    const Case cases[] = {{"file to standard output", {"gross.bin", "-"}, false},
+                          {"standard input to standard output", {"-e", "-", "-"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options = InFolder(dir);
+        options.stalledOutput = true;
+        if (c.fromInput) {
+            options.inputPath = dir / "gross.bin";
+        }
+        Child child(c.args, options);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!child.OutputFull() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(child.OutputFull()) << "standard output never filled up";
+        child.Signal(SIGINT);
+        const RunResult result = child.Wait();
+
+        EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
+        EXPECT_NE(result.err.find("SIGINT empfangen. Die Schlüsselung wurde abgebrochen."), std::string::npos)
+            << result.err;
+        EXPECT_EQ(dir.listing(), "gross.bin");
+    }
+}
+
+// zeltra-cli -d - - < a.zlt >> a.zlt would append what it reads to what it
+// reads: refused before anything is written.
+TEST(CliRace, StandardInputAndOutputOnOneFileAreRefused)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    ASSERT_EQ(RunCli({"brief.txt"}, InFolder(dir)).status, 0);
+    const std::string zlt = ReadFile(dir / "brief.zlt");
+    RunOptions options = InFolder(dir);
+    options.inputPath = dir / "brief.zlt";
+    options.stdoutPath = dir / "brief.zlt";
+    options.appendStdout = true;
+    const RunResult result = RunCli({"-d", "-", "-"}, options);
+
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(result.err, "zeltra-cli: Standardeingabe und Standardausgabe sind dieselbe Datei: Sie würde "
+                          "überschrieben, während sie gelesen wird. Leiten Sie die Ausgabe in eine andere Datei um.\n");
+    EXPECT_EQ(ReadFile(dir / "brief.zlt"), zlt);
 }
 
 // ---------------------------------------------------------------------------

@@ -137,10 +137,10 @@ std::optional<std::string> ExtensionFieldFor(const Options& options, Direction d
     return options.source == "-" ? std::optional<std::string>(ExtensionField("")) : std::nullopt;
 }
 
-Outcome Transform(const Options& options)
+Outcome Transform(const Options& options, FileSystem& files)
 {
     if (options.multiple) {
-        return RunBatch(options);
+        return RunBatch(options, files);
     }
     if (options.targetFolder) {
         if (Outcome folder = CheckTargetFolder(*options.targetFolder); !folder.ok()) {
@@ -185,7 +185,7 @@ Outcome Transform(const Options& options)
     settings.extensionField = ExtensionFieldFor(options, direction);
     settings.readOnTwoThreads = true;
     const TransformStatus status = TransformEnds(EndFor(options.source, STDIN_FILENO), EndFor(target, STDOUT_FILENO),
-                                                 PrepareKey(input.key), observer, settings);
+                                                 PrepareKey(input.key), observer, settings, files);
     bar.Clear();
     if (!status.ok()) {
         return Failed(status, options.source, target, interrupt.caught());
@@ -200,7 +200,7 @@ Outcome Transform(const Options& options)
     return {Failure::None, DoneMessage(direction, options.source, target), 0};
 }
 
-Outcome Run(Options options)
+Outcome Run(Options options, FileSystem& files)
 {
     if (const Outcome read = ApplySettingFile(options); !read.ok()) {
         return read;
@@ -209,7 +209,7 @@ Outcome Run(Options options)
     case Action::Help: return PrintToStdout(UsageText());
     case Action::Version: return PrintToStdout(VersionText());
     case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyTextFor(options)) + "\n");
-    case Action::Transform: return Transform(options);
+    case Action::Transform: return Transform(options, files);
     case Action::Check: return CheckFiles(options);
     }
     return {};
@@ -219,14 +219,14 @@ Outcome Run(Options options)
 
 // Messages go to standard error; when it is closed or gone (a closed
 // terminal, a pipe to a program that has ended) the run is still what it was.
-int RunCli(int argc, char* argv[])
+int RunCli(int argc, char* argv[], FileSystem& files)
 {
     // The C library's own texts follow the user's language; the key texts,
     // the code page and the numbers in messages do not depend on it.
     std::setlocale(LC_ALL, "");
     IgnoreWriteSignals();
     const ParseResult parsed = ParseArguments(argc, argv);
-    const Outcome outcome = parsed.options ? Run(*parsed.options) : UsageFailure(parsed.error);
+    const Outcome outcome = parsed.options ? Run(*parsed.options, files) : UsageFailure(parsed.error);
     if (!outcome.message.empty()) {
         Report(outcome.message);
     }

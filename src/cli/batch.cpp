@@ -93,11 +93,11 @@ std::uint64_t TotalBytes(const std::vector<Job>& jobs)
 
 class BatchRun {
 public:
-    BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options)
+    BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options, FileSystem& files)
         : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(options.replace), quiet_(options.quiet),
           // A run of several files gets a bar however small they are.
-          bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_)),
-          folders_(DefaultFileSystem())
+          bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_)), files_(files),
+          folders_(files)
     {
     }
 
@@ -152,8 +152,8 @@ private:
         settings.readOnTwoThreads = true;
         // Each target folder is synced once, after its files are named.
         settings.targetFolders = &folders_;
-        const TransformStatus status =
-            TransformEnds(TransformEnd::Path(job.source), TransformEnd::Path(job.target), key_, observer, settings);
+        const TransformStatus status = TransformEnds(TransformEnd::Path(job.source), TransformEnd::Path(job.target),
+                                                     key_, observer, settings, files_);
         if (!status.ok() && interrupt_.caught() != 0) {
             return {TransformError::Interrupted, 0};
         }
@@ -224,12 +224,13 @@ private:
     const std::uint64_t total_;
     std::uint64_t before_ = 0;
     Tally tally_;
+    FileSystem& files_;
     TargetFolders folders_;
 };
 
 } // namespace
 
-Outcome RunBatch(const Options& options)
+Outcome RunBatch(const Options& options, FileSystem& files)
 {
     if (options.targetFolder) {
         if (Outcome folder = CheckTargetFolder(*options.targetFolder); !folder.ok()) {
@@ -240,7 +241,7 @@ Outcome RunBatch(const Options& options)
     if (!input.outcome.ok()) {
         return input.outcome;
     }
-    BatchRun run(input.key, PlanJobs(options), options);
+    BatchRun run(input.key, PlanJobs(options), options, files);
     return run.Run();
 }
 

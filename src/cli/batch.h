@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exit_status.h"
+#include "io/file_system.h"
 #include "options.h"
 
 namespace zeltra::cli {
@@ -10,6 +11,7 @@ namespace zeltra::cli {
 // (in the target folder when one is given), with one key setting read once.
 // A file that fails is reported on standard error and the run goes on; the
 // outcome carries the summary line and the highest status of the failures.
-Outcome RunBatch(const Options& options);
+// The transforms reach the disk through files.
+Outcome RunBatch(const Options& options, FileSystem& files);
 
 } // namespace zeltra::cli

@@ -31,8 +31,13 @@ TempDir::~TempDir()
 
 std::string TempDir::listing() const
 {
+    return ListingOf(path_);
+}
+
+std::string TempDir::ListingOf(const std::filesystem::path& folder)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

@@ -20,6 +20,8 @@ public:
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
     // Names of the entries in the folder, sorted.
     std::string listing() const;
+    // The same for any folder.
+    static std::string ListingOf(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path path_;

@@ -494,12 +494,13 @@ TransformStatus FileTransform::StreamInTurns(const Keystream& upper, const Trans
 // and the folder entry follows to the disk.
 TransformStatus FileTransform::Commit(const TransformObserver& observer)
 {
-    // Standard output has no name to move into place and no folder to sync.
+    // Standard output has no name to move into place and no folder to sync;
+    // what it got of a source changed meanwhile is still said to be wrong.
     if (targetIsDescriptor_) {
         if (const std::error_code e = fs_.CloseWritten(temp_)) {
             return Fail(TransformError::WriteFailed, e);
         }
-        return {};
+        return SourceChangedSinceBegin() ? Fail(TransformError::SourceChanged) : TransformStatus{};
     }
     if (const std::error_code e = fs_.SetAttributes(temp_.get(), attributes_)) {
         return Fail(TransformError::WriteFailed, e);

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zeltra-cli at the end of a run, with a file layer whose hooks change the
+// world at a chosen step: a file that appears under the target name, a
+// signal during the final sync or right at the naming, leftovers of killed
+// runs. Each run is the program's own code (RunCli) in a child process of
+// its own, so that it may end by its signal as the program does; its
+// standard error goes to a file, standard input is /dev/null (no terminal,
+// nobody to ask).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "failing_file_system.h"
+#include "temp_dir.h"
+
+namespace zeltra {
+namespace {
+
+using test::FailingFileSystem;
+using test::PatternBytes;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+using Step = FailingFileSystem::Step;
+namespace fs = std::filesystem;
+
+const std::string kAppeared = "Ein Brief, gespeichert während des Laufs.";
+
+struct Ended {
+    int status = -1; // exit status; 1000 + signal when it ended by one
+    std::string err;
+};
+
+// Runs zeltra-cli's code with args in folder, through files, in a child
+// process; arrange sets up files' hooks there.
+Ended RunInChild(const TempDir& folder, const std::vector<std::string>& args,
+                 const std::function<void(FailingFileSystem&)>& arrange)
+{
+    const std::string errPath = folder / "stderr.log";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+            ::chdir(folder.path().c_str()) != 0) {
+            ::_exit(127);
+        }
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            std::signal(signal, SIG_DFL);
+        }
+        std::vector<std::string> all{"zeltra-cli"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        FailingFileSystem files;
+        arrange(files);
+        ::_exit(cli::RunCli(static_cast<int>(all.size()), argv.data(), files));
+    }
+    int waitStatus = 0;
+    ::waitpid(child, &waitStatus, 0);
+    Ended ended;
+    ended.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1000 + WTERMSIG(waitStatus);
+    ended.err = ReadFile(errPath);
+    fs::remove(errPath);
+    return ended;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A file saved under the target name while the run works: with nobody to
+// ask (no terminal) it is kept, with status 3; --ersetzen replaces it.
+TEST(CliNamingTest, TargetAppearingIsKeptWithoutATerminal)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Step when;
+        int status;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"before the final sync", {"brief.txt"}, Step::Sync, 3, false},
+        {"right before the naming", {"brief.txt"}, Step::Rename, 3, false},
+        {"--mehrere", {"--mehrere", "brief.txt"}, Step::Sync, 3, false},
+        {"--ersetzen", {"--ersetzen", "brief.txt"}, Step::Sync, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "brief.txt", PatternBytes(100000));
+        const Ended ended = RunInChild(dir, c.args, [&](FailingFileSystem& files) {
+            files.Before(c.when, [&] { WriteFile(dir / "brief.zlt", kAppeared); });
+        });
+        EXPECT_EQ(ended.status, c.status) << ended.err;
+        EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+        if (c.replaced) {
+            EXPECT_EQ(fs::file_size(dir / "brief.zlt"), 100000U + 13U);
+        } else {
+            EXPECT_EQ(ReadFile(dir / "brief.zlt"), kAppeared);
+            EXPECT_TRUE(Contains(ended.err, "„brief.zlt“ existiert bereits und wurde nicht ersetzt.")) << ended.err;
+        }
+    }
+}
+
+// A signal during the final sync stops the run: no target, the program ends
+// by the signal. One that comes right before the rename or after it leaves
+// the complete result, and still ends the program by the signal; so in a
+// run of many files, which does no further file.
+TEST(CliNamingTest, SignalBeforeTheNamingStopsAfterItEndsWithTheResult)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Step when;
+        int signal;
+        std::string listing;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"during the final sync", {"brief.txt"}, Step::Sync, SIGINT, "brief.txt notiz.txt", "SIGINT empfangen. "},
+        {"right before the rename",
+         {"brief.txt"},
+         Step::Rename,
+         SIGTERM,
+         "brief.txt brief.zlt notiz.txt",
+         "SIGTERM empfangen, als die Zieldatei „brief.zlt“ schon vollständig gespeichert war; sie bleibt."},
+        {"after the rename",
+         {"brief.txt"},
+         Step::SyncFolder,
+         SIGHUP,
+         "brief.txt brief.zlt notiz.txt",
+         "SIGHUP empfangen, als die Zieldatei „brief.zlt“ schon vollständig gespeichert war; sie bleibt."},
+        {"--mehrere, during the final sync",
+         {"--mehrere", "brief.txt", "notiz.txt"},
+         Step::Sync,
+         SIGINT,
+         "brief.txt notiz.txt",
+         "Nicht mehr bearbeitet: 1 Datei."},
+        {"--mehrere, at the first naming",
+         {"--mehrere", "brief.txt", "notiz.txt"},
+         Step::Rename,
+         SIGINT,
+         "brief.txt brief.zlt notiz.txt",
+         "SIGINT empfangen. Nicht mehr bearbeitet: 1 Datei."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "brief.txt", PatternBytes(100000));
+        WriteFile(dir / "notiz.txt", "Eine Notiz.");
+        const Ended ended = RunInChild(
+            dir, c.args, [&](FailingFileSystem& files) { files.Before(c.when, [&] { ::raise(c.signal); }); });
+        EXPECT_EQ(ended.status, 1000 + c.signal) << ended.err;
+        EXPECT_EQ(dir.listing(), c.listing);
+        EXPECT_TRUE(Contains(ended.err, c.said)) << ended.err;
+        if (fs::exists(dir / "brief.zlt")) {
+            EXPECT_EQ(fs::file_size(dir / "brief.zlt"), 100000U + 13U);
+        }
+    }
+}
+
+// Leftovers of killed runs are removed before the run writes, in one line
+// unless -q; a young one stays.
+TEST(CliNamingTest, LeftoversAreRemovedInOneLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool old;
+        const char* said; // nullptr: nothing about leftovers
+    };
+    const Case cases[] = {
+        {"two old ones", {"brief.txt"}, true, "zeltra-cli: 2 Reste abgebrochener Läufe entfernt (3 MB)\n"},
+        {"--mehrere", {"--mehrere", "brief.txt"}, true, "zeltra-cli: 2 Reste abgebrochener Läufe entfernt (3 MB)\n"},
+        {"-q", {"-q", "brief.txt"}, true, nullptr},
+        {"young ones", {"brief.txt"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "brief.txt", "Ein Brief.");
+        for (const char* name : {".zeltra-abcdefgh.tmp", ".zeltra-12345678.tmp"}) {
+            WriteFile(dir / name, {});
+            fs::resize_file(dir / name, 1500000);
+        }
+        const Ended ended = RunInChild(dir, c.args, [&](FailingFileSystem& files) {
+            if (c.old) {
+                files.ShiftClock(LEFTOVER_AGE + std::chrono::seconds(50));
+            }
+        });
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        EXPECT_EQ(Contains(ended.err, "Rest"), c.said != nullptr) << ended.err;
+        if (c.said != nullptr) {
+            EXPECT_EQ(ended.err.substr(0, ended.err.find('\n') + 1), c.said);
+        }
+        EXPECT_EQ(dir.listing(),
+                  c.old ? "brief.txt brief.zlt" : ".zeltra-12345678.tmp .zeltra-abcdefgh.tmp brief.txt brief.zlt");
+    }
+}
+
+} // namespace
+} // namespace zeltra
