@@ -34,8 +34,9 @@ bool RunInputFilter::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-// The main window's own window object, or one of its objects: a control, a
-// menu, an action.
+// The main window's own window object, or one of its controls (or an
+// object of one, an action). The first widget decides by its window: a
+// message box is a window of its own even when the main window owns it.
 bool RunInputFilter::OfMainWindow(const QObject* watched) const
 {
     const QWidget* window = cancelButton_.window();
@@ -43,8 +44,8 @@ bool RunInputFilter::OfMainWindow(const QObject* watched) const
         return true;
     }
     for (const QObject* object = watched; object != nullptr; object = object->parent()) {
-        if (object == window) {
-            return true;
+        if (object->isWidgetType()) {
+            return static_cast<const QWidget*>(object)->window() == window;
         }
     }
     return false;

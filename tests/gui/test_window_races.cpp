@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window when the world changes during a run: the file layer's hooks
+// act right before the final sync or right before the naming. A file that
+// appears under the target name is asked about then, and Nein keeps it; a
+// file agreed to be replaced and changed since is asked about again; a
+// source changed during the run, or a folder swapped for a link, gets
+// nothing written where it should not be; an end requested during the
+// final sync leaves no target, one after the naming the whole result. A
+// message box that opens during the run takes its input. Files deleted on
+// purpose have their folder synced.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "expected_texts.h"
+#include "failing_file_system.h"
+#include "modal_driver.h"
+#include "qt_message_boxes.h"
+#include "termination_signals.h"
+#include "window_fixture.h"
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+using Road = WindowFixture::Road;
+using Step = FailingFileSystem::Step;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string APPEARED = "Ein Brief, gespeichert während des Laufs.";
+const std::string PLAIN = "Der Brief, wie er geschrieben wurde.";
+
+QString QuestionFor(const QString& path)
+{
+    return QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(path);
+}
+
+// What was left of the input after the run: the next turns of the loop.
+void NextTurns()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+} // namespace
+
+class TestWindowRaces : public QObject {
+    Q_OBJECT
+
+public:
+    enum class End { CloseEvent, TerminationSignal };
+
+private slots:
+    void targetAppearingIsAskedAboutAtTheNaming_data();
+    void targetAppearingIsAskedAboutAtTheNaming();
+    void agreedFileChangedMeanwhileIsAskedAgain();
+    void sourceChangedDuringTheRunFails();
+    void folderSwappedForALinkGetsNothing();
+    void messageBoxDuringTheRunTakesItsInput_data();
+    void messageBoxDuringTheRunTakesItsInput();
+    void deletesOnPurposeSyncTheFolder();
+    // Last: a termination signal tells the application to end, which ends
+    // every event loop started after it at once (a message box's too).
+    void endRequestAtTheEndOfTheRun_data();
+    void endRequestAtTheEndOfTheRun();
+};
+
+Q_DECLARE_METATYPE(TestWindowRaces::End)
+Q_DECLARE_METATYPE(Step)
+
+// Saved right before the final sync or right before the naming: the
+// question comes then, during the run; Nein keeps the new file and says
+// nothing more, Ja replaces it.
+void TestWindowRaces::targetAppearingIsAskedAboutAtTheNaming_data()
+{
+    QTest::addColumn<Step>("when");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("before the final sync, Nein") << Step::Sync << false;
+    QTest::newRow("before the final sync, Ja") << Step::Sync << true;
+    QTest::newRow("before the naming, Nein") << Step::Rename << false;
+    QTest::newRow("before the naming, Ja") << Step::Rename << true;
+}
+
+void TestWindowRaces::targetAppearingIsAskedAboutAtTheNaming()
+{
+    QFETCH(Step, when);
+    QFETCH(bool, yes);
+    FailingFileSystem files;
+    WindowFixture f(files);
+    f.WriteEncrypted("brief.zlt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    QString captionWhenAsked;
+    files.Before(when, [&] {
+        f.Write("brief.txt", APPEARED);
+        captionWhenAsked = f.StartCaption();
+    });
+    f.standIns.messages.answers.enqueue(yes ? Answer::Yes : Answer::No);
+
+    f.Click("Start");
+
+    QCOMPARE(captionWhenAsked, QStringLiteral("Schlüsselung läuft 100 %"));
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.standIns.messages.asked.front().text, QuestionFor(f.Path("brief.txt")));
+    QCOMPARE(f.standIns.messages.asked.front().defaultAnswer, Answer::No);
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+    QCOMPARE(f.Read("brief.txt"), yes ? PLAIN : APPEARED);
+    QCOMPARE(f.standIns.shell.opened.isEmpty(), !yes);
+    QCOMPARE(f.StartCaption(), QString::fromUtf8(test::texts::DECRYPT_CAPTION));
+}
+
+// Ja at the start holds for the file that was there: edited during the run,
+// it is asked about again, and Nein keeps the edit.
+void TestWindowRaces::agreedFileChangedMeanwhileIsAskedAgain()
+{
+    FailingFileSystem files;
+    WindowFixture f(files);
+    f.WriteEncrypted("brief.zlt", PLAIN);
+    f.Write("brief.txt", "Der alte Brief.");
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    files.Before(Step::Sync, [&] { f.Write("brief.txt", "Der neu bearbeitete Brief."); });
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+    f.standIns.messages.answers.enqueue(Answer::No);
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.asked.size(), 2);
+    QCOMPARE(f.standIns.messages.asked.back().text, QuestionFor(f.Path("brief.txt")));
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Read("brief.txt"), std::string("Der neu bearbeitete Brief."));
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+}
+
+// A source edited in place during the run (same length): no target, and
+// the message says why.
+void TestWindowRaces::sourceChangedDuringTheRunFails()
+{
+    FailingFileSystem files;
+    WindowFixture f(files);
+    f.Write("brief.txt", PLAIN);
+    fs::last_write_time(f.Native("brief.txt"), fs::file_time_type::clock::now() - std::chrono::hours(24 * 1000));
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    std::string edited = PLAIN;
+    edited[0] = 'd';
+    files.Before(Step::Sync, [&] { f.Write("brief.txt", edited); });
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    QCOMPARE(f.standIns.messages.shown.front().text,
+             QStringLiteral("Die Quelldatei „%1“ wurde während der Schlüsselung verändert. Es wurde keine Zieldatei "
+                            "angelegt; eine vorhandene Datei blieb unverändert. Starten Sie die Schlüsselung erneut, "
+                            "wenn die Datei fertig ist.")
+                 .arg(f.Path("brief.txt")));
+    QCOMPARE(f.Listing(), std::string("brief.txt"));
+}
+
+// The target's folder swapped for a link during the run: the result goes
+// into the folder that was named, the other folder gets nothing.
+void TestWindowRaces::folderSwappedForALinkGetsNothing()
+{
+    FailingFileSystem files;
+    WindowFixture f(files);
+    QVERIFY(QDir().mkdir(f.Path("ordner")));
+    QVERIFY(QDir().mkdir(f.Path("geschuetzt")));
+    f.Write("geschuetzt/brief.zlt", "gehört einem anderen");
+    f.Write("brief.txt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    f.Field("ZielDatei")->setText(f.Path("ordner/brief.zlt"));
+    files.Before(Step::Sync, [&] {
+        fs::rename(f.Native("ordner"), f.Native("ordner.alt"));
+        fs::create_directory_symlink(f.Native("geschuetzt"), f.Native("ordner"));
+    });
+
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Read("geschuetzt/brief.zlt"), std::string("gehört einem anderen"));
+    QCOMPARE(TempDir::ListingOf(f.Native("geschuetzt")), std::string("brief.zlt"));
+    QCOMPARE(fs::file_size(f.Native("ordner.alt/brief.zlt")), PLAIN.size() + 13);
+}
+
+// An end requested while the result is synced (the title bar, a termination
+// signal) stops the run before the result has a name; one that comes after
+// the naming leaves the whole result. The window ends either way.
+void TestWindowRaces::endRequestAtTheEndOfTheRun_data()
+{
+    QTest::addColumn<End>("end");
+    QTest::addColumn<Step>("when");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("title bar during the final sync") << End::CloseEvent << Step::Sync << false;
+    QTest::newRow("title bar after the naming") << End::CloseEvent << Step::SyncFolder << true;
+    QTest::newRow("SIGTERM during the final sync") << End::TerminationSignal << Step::Sync << false;
+    QTest::newRow("SIGTERM after the naming") << End::TerminationSignal << Step::SyncFolder << true;
+}
+
+void TestWindowRaces::endRequestAtTheEndOfTheRun()
+{
+    QFETCH(End, end);
+    QFETCH(Step, when);
+    QFETCH(bool, named);
+    FailingFileSystem files;
+    WindowFixture f(files);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Received, &f.window(), &Zeltra::EndOfSession);
+    f.Write("brief.txt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    files.Before(when, [&] {
+        if (end == End::CloseEvent) {
+            QCoreApplication::postEvent(f.window().windowHandle(), new QCloseEvent);
+        } else {
+            ::raise(SIGTERM);
+        }
+    });
+
+    f.Click("Start");
+    NextTurns();
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), named ? std::string("brief.txt brief.zlt") : std::string("brief.txt"));
+    if (named) {
+        QCOMPARE(fs::file_size(f.Native("brief.zlt")), PLAIN.size() + 13);
+    }
+    if (end == End::CloseEvent) {
+        QVERIFY(!f.window().isVisible());
+    }
+}
+
+// A box that opens while a run works (a question asked at the naming, the
+// notice that a decrypted file could not be opened) answers to Return and
+// to clicks as ever; only the main window's controls are deaf meanwhile.
+void TestWindowRaces::messageBoxDuringTheRunTakesItsInput_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::newRow("Return") << false;
+    QTest::newRow("a click on Nein") << true;
+}
+
+void TestWindowRaces::messageBoxDuringTheRunTakesItsInput()
+{
+    QFETCH(bool, click);
+    FailingFileSystem files;
+    WindowFixture f(files);
+    f.Write("brief.txt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    f.window().activateWindow();
+    QtMessageBoxes boxes;
+    Answer answer = Answer::Cancel;
+    bool running = false;
+    ModalDriver driver;
+    driver.Then<QMessageBox>([click](QMessageBox* box) {
+        if (click) {
+            const QAbstractButton* nein = box->button(QMessageBox::No);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              nein->mapTo(box, nein->rect().center()));
+        } else {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+        return true;
+    });
+    // A box that does not take its input is closed after a while, so that
+    // the test fails instead of waiting.
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->done(QMessageBox::Cancel);
+        }
+    });
+    files.Before(Step::Sync, [&] {
+        running = f.StartCaption().startsWith(QStringLiteral("Schlüsselung läuft"));
+        answer = boxes.Ask(QStringLiteral("Eine Frage während des Laufs?"), QuestionButtons::YesNoCancel, Answer::Yes,
+                           Answer::Cancel, QStringLiteral("Zeltra"));
+    });
+
+    f.Click("Start");
+
+    QVERIFY(running);
+    QVERIFY(driver.Done());
+    QCOMPARE(answer, click ? Answer::No : Answer::Yes);
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+}
+
+// A file deleted on purpose ("Zieldatei löschen", the automatic delete at
+// the end) has its folder synced, so that it stays deleted after a power
+// cut.
+void TestWindowRaces::deletesOnPurposeSyncTheFolder()
+{
+    FailingFileSystem files;
+    {
+        WindowFixture f(files);
+        f.WriteEncrypted("brief.zlt", PLAIN);
+        f.Choose(Road::Dialog, f.Path("brief.zlt"));
+        f.Click("Start");
+        QVERIFY(f.Exists("brief.txt"));
+        const int syncs = files.calls(Step::SyncFolder);
+        f.Click("Loeschen");
+        QVERIFY(!f.Exists("brief.txt"));
+        QCOMPARE(files.calls(Step::SyncFolder), syncs + 1);
+
+        f.Click("Start");
+        QVERIFY(f.Exists("brief.txt"));
+        QVERIFY(f.AutoDelete());
+        const int beforeEnd = files.calls(Step::SyncFolder);
+        f.End(WindowFixture::Exit::Beenden);
+        QVERIFY(!f.Exists("brief.txt"));
+        QCOMPARE(files.calls(Step::SyncFolder), beforeEnd + 1);
+    }
+}
+
+QTEST_MAIN(TestWindowRaces)
+#include "test_window_races.moc"
