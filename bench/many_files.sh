@@ -5,7 +5,10 @@
 #
 #   bench/many_files.sh [ORDNER]
 #
-# ORDNER holds the test files (default /tmp). Environment: ZELTRA_CLI
+# ORDNER holds the test files (default /tmp). On a disk every file is synced
+# before it gets its name; one call syncs each target folder once at its end,
+# single calls each their own: ZELTRA_BENCH_KIB=4 on ext4 weighs that most.
+# Environment: ZELTRA_CLI
 # (program to time, default build/zeltra-cli, built when missing),
 # ZELTRA_BENCH_FILES (number of files, default 1000), ZELTRA_BENCH_KIB (size
 # of each, default 64), ZELTRA_BENCH_RUNS (timed runs per command, default 10).
@@ -31,7 +34,7 @@ cli="$(zeltra_cli "$root")"
 make_work "$folder"
 mkdir "$work/quellen"
 
-echo "Erzeuge $count Dateien zu $size_kib KiB in $work ..."
+echo "Erzeuge $count Dateien zu $size_kib KiB in $work ($(df -T "$work" | awk 'NR == 2 { print $2 }')) ..."
 head -c "$((count * size_kib * 1024))" /dev/urandom |
   split -a 5 -d -b "$((size_kib * 1024))" --additional-suffix=.bin - "$work/quellen/datei"
 # Into the page cache, so that every command reads from memory.
