@@ -126,6 +126,20 @@ FileIdentity IdentityOf(const struct stat& st)
     return identity;
 }
 
+// The identity of a regular file from a status just read (the result of
+// stat or lstat); EINVAL for anything but a regular file.
+std::error_code RegularIdentity(int statResult, const struct stat& status, FileIdentity& identity)
+{
+    if (statResult != 0) {
+        return LastError(EIO);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Errno(EINVAL);
+    }
+    identity = IdentityOf(status);
+    return {};
+}
+
 PathStatus StatusOf(const struct stat& st)
 {
     PathStatus status;
@@ -753,28 +767,14 @@ std::error_code FileSystem::Identify(const std::string& path, FileIdentity& iden
 {
     struct stat status {};
     errno = 0;
-    if (::lstat(path.c_str(), &status) != 0) {
-        return LastError(EIO);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return Errno(EINVAL);
-    }
-    identity = IdentityOf(status);
-    return {};
+    return RegularIdentity(::lstat(path.c_str(), &status), status, identity);
 }
 
 std::error_code FileSystem::IdentifySource(const std::string& path, FileIdentity& identity)
 {
     struct stat status {};
     errno = 0;
-    if (::stat(path.c_str(), &status) != 0) {
-        return LastError(EIO);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return Errno(EINVAL);
-    }
-    identity = IdentityOf(status);
-    return {};
+    return RegularIdentity(::stat(path.c_str(), &status), status, identity);
 }
 
 std::error_code FileSystem::IdentifyDescriptor(const Descriptor& descriptor, FileIdentity& identity)
