@@ -30,7 +30,7 @@ src="$work/quelle.bin"
 head -c "$((64 * 1024 * 1024))" /dev/urandom >"$src"
 mkfifo "$work/rohr"
 
-# stalled ARGS...: one round; appends the seconds from SIGINT to the end to
+# stalled ARGS...: one round; appends the milliseconds from SIGINT to the end to
 # $work/zeiten and fails unless the program ended by SIGINT (status 130).
 # Not in a command substitution: its subshell would have no job control.
 stalled() {
@@ -58,11 +58,8 @@ stalled() {
   kill "$reader" 2>/dev/null || true
   wait "$reader" 2>/dev/null || true
   [ "$status" = 130 ] || { echo "Status $status statt 130 (SIGINT)" >&2; return 1; }
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }' >>"$work/zeiten"
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }' >>"$work/zeiten"
 }
-
-middle() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-longest() { sort -g | tail -n 1; }
 
 for road in datei eingabe; do
   : >"$work/zeiten"
@@ -78,9 +75,8 @@ for road in datei eingabe; do
     fi
   done
   set +m
-  median_s="$(middle <"$work/zeiten")"
-  max_s="$(longest <"$work/zeiten")"
-  echo "  $road -> Standardausgabe: Median ${median_s}s, längste ${max_s}s ($runs Runden)"
-  verdict "$road: Ende nach SIGINT innerhalb von ${max_seconds}s" "$max_s <= $max_seconds"
+  read -r median_ms min_ms max_ms <<<"$(stats "$work/zeiten")"
+  echo "  $road -> Standardausgabe: Median $median_ms ms, $min_ms bis $max_ms ms ($runs Runden)"
+  verdict "$road: Ende nach SIGINT innerhalb von $max_seconds s" "$max_ms <= $max_seconds * 1000"
 done
 exit "$failed"

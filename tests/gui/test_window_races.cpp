@@ -25,6 +25,7 @@
 #include "expected_texts.h"
 #include "failing_file_system.h"
 #include "modal_driver.h"
+#include "no_window_left.h"
 #include "qt_message_boxes.h"
 #include "termination_signals.h"
 #include "window_fixture.h"
@@ -63,6 +64,7 @@ public:
     enum class End { CloseEvent, TerminationSignal };
 
 private slots:
+    void cleanup() { VerifyNoWindowLeft(); }
     void targetAppearingIsAskedAboutAtTheNaming_data();
     void targetAppearingIsAskedAboutAtTheNaming();
     void agreedFileChangedMeanwhileIsAskedAgain();
