@@ -159,6 +159,12 @@ TEST(CliNamingTest, SignalBeforeTheNamingStopsAfterItEndsWithTheResult)
          SIGINT,
          "brief.txt brief.zlt notiz.txt",
          "SIGINT empfangen. Nicht mehr bearbeitet: 1 Datei."},
+        {"--mehrere, at the last naming",
+         {"--mehrere", "brief.txt"},
+         Step::Rename,
+         SIGTERM,
+         "brief.txt brief.zlt notiz.txt",
+         "zeltra-cli: SIGTERM empfangen.\nzeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

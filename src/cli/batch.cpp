@@ -120,6 +120,11 @@ public:
             Count(job, status);
             before_ += job.size;
         }
+        // A signal at the last file's naming: it is done, and the program
+        // still ends by the signal.
+        if (interrupt_.caught() != 0) {
+            return Interrupted(nullptr, 0);
+        }
         SyncFolders();
         bar_.Clear();
         return {tally_.worst, quiet_ ? std::string() : tally_.Summary(), 0};
