@@ -12,11 +12,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/file.h>
 
 #include <csignal>
 #include <filesystem>
@@ -73,6 +76,7 @@ private slots:
     void messageBoxDuringTheRunTakesItsInput_data();
     void messageBoxDuringTheRunTakesItsInput();
     void deletesOnPurposeSyncTheFolder();
+    void leftoversGoSilently();
     // Last: a termination signal tells the application to end, which ends
     // every event loop started after it at once (a message box's too).
     void endRequestAtTheEndOfTheRun_data();
@@ -319,6 +323,28 @@ void TestWindowRaces::deletesOnPurposeSyncTheFolder()
         QVERIFY(!f.Exists("brief.txt"));
         QCOMPARE(files.calls(Step::SyncFolder), beforeEnd + 1);
     }
+}
+
+// Leftovers of killed runs in the target's folder go before the run writes,
+// without a word; a live run's file stays.
+void TestWindowRaces::leftoversGoSilently()
+{
+    FailingFileSystem files;
+    files.ShiftClock(LEFTOVER_AGE + std::chrono::seconds(50));
+    WindowFixture f(files);
+    f.Write("brief.txt", PLAIN);
+    f.Write(".zeltra-abgebroc.tmp", "halb verschlüsselt");
+    f.Write(".zeltra-lebendig.tmp", "wird geschrieben");
+    QFile live(f.Path(".zeltra-lebendig.tmp"));
+    QVERIFY(live.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(live.handle(), LOCK_EX), 0);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    QCOMPARE(f.Listing(), std::string(".zeltra-lebendig.tmp brief.txt brief.zlt"));
 }
 
 QTEST_MAIN(TestWindowRaces)
