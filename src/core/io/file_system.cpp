@@ -160,6 +160,22 @@ PathStatus StatusOf(const struct stat& st)
     return status;
 }
 
+// The status just read (the result of lstat or fstatat without following a
+// link), or Kind::Missing where there is nothing: no error.
+std::error_code StatusOrMissing(int statResult, const struct stat& st, PathStatus& status)
+{
+    if (statResult != 0) {
+        const std::error_code error = LastError(EIO);
+        if (error != std::errc::no_such_file_or_directory) {
+            return error;
+        }
+        status = PathStatus{};
+        return {};
+    }
+    status = StatusOf(st);
+    return {};
+}
+
 // Waits until fd is ready for events (POLLIN or POLLOUT) or a
 // RequestInterruption comes (EINTR). A closed other end or an error counts as
 // ready: the read or write that follows reports it.
@@ -378,16 +394,7 @@ std::error_code FileSystem::Inspect(const std::string& path, PathStatus& status)
 {
     struct stat st {};
     errno = 0;
-    if (::lstat(path.c_str(), &st) != 0) {
-        const std::error_code error = LastError(EIO);
-        if (error == std::errc::no_such_file_or_directory) {
-            status = PathStatus{};
-            return {};
-        }
-        return error;
-    }
-    status = StatusOf(st);
-    return {};
+    return StatusOrMissing(::lstat(path.c_str(), &st), st, status);
 }
 
 // The streams are unbuffered: reading and writing their descriptors
@@ -460,16 +467,7 @@ std::error_code FileSystem::InspectAt(const Descriptor& folder, const std::strin
 {
     struct stat st {};
     errno = 0;
-    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        const std::error_code error = LastError(EIO);
-        if (error == std::errc::no_such_file_or_directory) {
-            status = PathStatus{};
-            return {};
-        }
-        return error;
-    }
-    status = StatusOf(st);
-    return {};
+    return StatusOrMissing(::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st, status);
 }
 
 std::error_code FileSystem::RemoveLeftovers(const Descriptor& folder, Leftovers& removed)
