@@ -1111,8 +1111,15 @@ TEST(CliFileProblem, KeyTextThatCannotBeWrittenOut)
 // Messages: names cannot steer the terminal, and a closed standard error does
 // not spoil a finished run
 
+// The characters that reorder text or take no room, and the line and
+// paragraph separators, in UTF-8.
+const std::vector<std::string> FORMATTING = {"\u061C", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F",
+                                             "\u2028", "\u2029", "\u202A", "\u202B", "\u202C", "\u202D",
+                                             "\u202E", "\u2066", "\u2067", "\u2068", "\u2069", "\uFEFF"};
+
 // True when the text holds a control character other than the line ends
-// that end its messages, or a byte outside well-formed UTF-8.
+// that end its messages, a character that reorders or hides text, or a
+// byte outside well-formed UTF-8.
 bool HasRawControls(const std::string& text)
 {
     if (!zeltra::Utf8Length(text)) {
@@ -1125,7 +1132,8 @@ bool HasRawControls(const std::string& text)
             return true;
         }
     }
-    return false;
+    return std::any_of(FORMATTING.begin(), FORMATTING.end(),
+                       [&](const std::string& character) { return text.find(character) != std::string::npos; });
 }
 
 struct ControlNameCase {
@@ -1160,18 +1168,21 @@ TEST_P(CliControlName, EveryMessageShowsTheNameEscaped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, CliControlName,
-                         testing::Values(ControlNameCase{"LineEnd", "brief\nGefälscht: alles gut.txt",
-                                                         "brief\\x0aGefälscht: alles gut.txt"},
-                                         ControlNameCase{"CarriageReturn", "a\rb.txt", "a\\x0db.txt"},
-                                         ControlNameCase{"EscapeSequence", "\x1b]0;Titel\x07\x1b[2Jx.txt",
-                                                         "\\x1b]0;Titel\\x07\\x1b[2Jx.txt"},
-                                         ControlNameCase{"TabAndDelete", "a\tb\x7f.txt", "a\\x09b\\x7f.txt"},
-                                         ControlNameCase{"C1Control", "a\u009B2J.txt", "a\\xc2\\x9b2J.txt"},
-                                         ControlNameCase{"NotUtf8", "Schl\xFCssel\x9B.txt", "Schl\\xfcssel\\x9b.txt"},
-                                         ControlNameCase{"Backslash", "a\\x0a.txt", "a\\\\x0a.txt"},
-                                         ControlNameCase{"UmlautsKept", "Grüße €.txt", "Grüße €.txt"}),
-                         CaseName<ControlNameCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliControlName,
+    testing::Values(
+        ControlNameCase{"LineEnd", "brief\nGefälscht: alles gut.txt", "brief\\x0aGefälscht: alles gut.txt"},
+        ControlNameCase{"CarriageReturn", "a\rb.txt", "a\\x0db.txt"},
+        ControlNameCase{"EscapeSequence", "\x1b]0;Titel\x07\x1b[2Jx.txt", "\\x1b]0;Titel\\x07\\x1b[2Jx.txt"},
+        ControlNameCase{"TabAndDelete", "a\tb\x7f.txt", "a\\x09b\\x7f.txt"},
+        ControlNameCase{"C1Control", "a\u009B2J.txt", "a\\xc2\\x9b2J.txt"},
+        ControlNameCase{"NotUtf8", "Schl\xFCssel\x9B.txt", "Schl\\xfcssel\\x9b.txt"},
+        ControlNameCase{"Backslash", "a\\x0a.txt", "a\\\\x0a.txt"},
+        ControlNameCase{"RightToLeftOverride", "rechnung\u202Egpj.exe", "rechnung\\u{202e}gpj.exe"},
+        ControlNameCase{"IsolatesAndMarks", "a\u2067b\u2069\u200Fc.txt", "a\\u{2067}b\\u{2069}\\u{200f}c.txt"},
+        ControlNameCase{"InvisibleCharacters", "\uFEFFa\u200Bb\u2028c.txt", "\\u{feff}a\\u{200b}b\\u{2028}c.txt"},
+        ControlNameCase{"UmlautsKept", "Grüße €.txt", "Grüße €.txt"}),
+    CaseName<ControlNameCase>);
 
 TEST(CliMessages, ClosedStandardErrorDoesNotSpoilTheRun)
 {
@@ -1573,6 +1584,31 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliSignal,
                          testing::Values(SignalCase{"SIGINT", SIGINT, 130}, SignalCase{"SIGTERM", SIGTERM, 143},
                                          SignalCase{"SIGHUP", SIGHUP, 129}, SignalCase{"SIGQUIT", SIGQUIT, 131}),
                          CaseName<SignalCase>);
+
+// The progress bar of --mehrere names the file being worked on, escaped as
+// messages are: a C1 control would steer the terminal, a direction override
+// would turn "rechnung<RLO>gpj.exe" into "rechnungexe.jpg".
+TEST(CliProgressBar, LabelShowsNamesEscaped)
+{
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"a\u009B2J.txt", "a\\xc2\\x9b2J.txt"},
+        {"rechnung\u202Egpj.exe", "rechnung\\u{202e}gpj.exe"},
+    };
+    std::vector<std::string> args{"--mehrere"};
+    for (const auto& [name, shown] : names) {
+        WriteFile(dir / name, "Inhalt");
+        args.push_back(name);
+    }
+    const RunResult result = RunCli(args, OnTerminal(dir));
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const auto& [name, shown] : names) {
+        // The label follows the figures of the bar.
+        EXPECT_NE(result.err.find("MiB  " + shown), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(result.err.find("\u009B"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("\u202E"), std::string::npos) << result.err;
+}
 
 // ---------------------------------------------------------------------------
 // SIGKILL, which no program can handle, during a transform

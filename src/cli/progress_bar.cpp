@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "printable.h"
+
 namespace zeltra::cli {
 namespace {
 
@@ -26,18 +28,11 @@ unsigned short TerminalColumns(std::FILE* stream)
     return ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : DEFAULT_COLUMNS;
 }
 
-// The last characters of text that fit into columns (a UTF-8 character is
-// taken as one column), with "…" in front when it had to be cut. Control
-// characters would move the cursor and become "?".
-std::string FitToColumns(const std::string& text, std::size_t columns)
+// The last characters of a printable text that fit into columns (a UTF-8
+// character is taken as one column), with "…" in front when it had to be
+// cut.
+std::string FitToColumns(const std::string& clean, std::size_t columns)
 {
-    std::string clean = text;
-    for (char& c : clean) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            c = '?';
-        }
-    }
     const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     std::size_t characters = 0;
     for (char c : clean) {
@@ -84,7 +79,8 @@ void ProgressBar::Update(std::uint64_t done, std::uint64_t total)
 
 void ProgressBar::SetLabel(const std::string& label)
 {
-    label_ = label;
+    // Escaped as in messages: a name must not steer the terminal.
+    label_ = Printable(label);
     lastPercent_ = -1; // drawn again with the new text
 }
 

@@ -18,8 +18,9 @@ public:
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     void Update(std::uint64_t done, std::uint64_t total);
-    // A text shown after the figures (the file being worked on), cut to the
-    // terminal's width; drawn with the next Update.
+    // A text shown after the figures (the file being worked on), escaped as
+    // names in messages are (Printable) and cut to the terminal's width;
+    // drawn with the next Update.
     void SetLabel(const std::string& label);
     // Removes the bar from the line, so that a message can follow.
     void Clear();

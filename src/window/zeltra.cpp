@@ -26,6 +26,7 @@
 #include "key/key_entry.h"
 #include "key_text.h"
 #include "path_helpers.h"
+#include "printable.h"
 #include "run_feedback.h"
 #include "text_helpers.h"
 #include "transform/file_transform.h"
@@ -407,7 +408,7 @@ void Zeltra::OpenDecrypted(const QString& file)
             window->platform_.messages.Show(
                 QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein Programm "
                                "zugeordnet, oder das Programm konnte nicht gestartet werden.")
-                    .arg(file),
+                    .arg(FromUtf8(Printable(Utf8(file)))),
                 MessageStyle::OkOnly, TITLE);
         }
     });
@@ -459,7 +460,7 @@ bool Zeltra::MayReplace(const std::string& target)
         return true;
     }
     const QString question =
-        QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(FromUtf8(target));
+        QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(FromUtf8(Printable(target)));
     return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, TITLE) == Answer::Yes;
 }
 
@@ -488,7 +489,8 @@ void Zeltra::ShowTargetUndefined()
 // refusal says what went wrong with which file.
 void Zeltra::ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target)
 {
-    platform_.messages.Show(FromUtf8(DescribeError(status, source, target)), MessageStyle::OkCritical, TITLE);
+    platform_.messages.Show(FromUtf8(DescribeError(status, Printable(source), Printable(target))),
+                            MessageStyle::OkCritical, TITLE);
 }
 
 // Deletes the file that the target field names; a failure is shown with the
@@ -592,7 +594,7 @@ bool Zeltra::SettleDecryptedFiles(bool personPresent)
                 Reencrypt(i, review);
             } else {
                 platform_.messages.Show(
-                    QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(FromUtf8(review.path)),
+                    QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(FromUtf8(Printable(review.path))),
                     MessageStyle::OkOnly, TITLE);
             }
             break;
@@ -606,7 +608,7 @@ bool Zeltra::SettleDecryptedFiles(bool personPresent)
 // no longer the one it came from.
 QString Zeltra::ReencryptQuestion(const DecryptedFiles::Review& review) const
 {
-    const auto name = [](const std::string& path) { return FromUtf8(FileNameOf(path, PathStyle::Native)); };
+    const auto name = [](const std::string& path) { return FromUtf8(Printable(FileNameOf(path, PathStyle::Native))); };
     QString text = QStringLiteral("%1 wurde nach dem Entschlüsseln geändert. Änderungen wieder verschlüsseln?")
                        .arg(name(review.path));
     switch (review.sourceCondition) {
@@ -629,11 +631,11 @@ QString Zeltra::ReencryptQuestion(const DecryptedFiles::Review& review) const
 void Zeltra::Reencrypt(std::size_t i, const DecryptedFiles::Review& review)
 {
     const TransformStatus status = decrypted_.Reencrypt(i, review.encryptTo);
-    const QString path = FromUtf8(review.path);
+    const QString path = FromUtf8(Printable(review.path));
     if (!status.ok()) {
         platform_.messages.Show(
             QStringLiteral("%1 konnte nicht wieder verschlüsselt werden und bleibt unverschlüsselt.\n\n%2")
-                .arg(path, FromUtf8(DescribeError(status, review.path, review.encryptTo))),
+                .arg(path, FromUtf8(DescribeError(status, Printable(review.path), Printable(review.encryptTo)))),
             MessageStyle::OkCritical, TITLE);
         return;
     }
@@ -641,7 +643,7 @@ void Zeltra::Reencrypt(std::size_t i, const DecryptedFiles::Review& review)
         platform_.messages.Show(
             QStringLiteral("%1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen "
                            "und bleibt unverschlüsselt.\n\n%3")
-                .arg(path, FromUtf8(review.encryptTo), FromUtf8(DescribeSystemError(error.value()))),
+                .arg(path, FromUtf8(Printable(review.encryptTo)), FromUtf8(DescribeSystemError(error.value()))),
             MessageStyle::OkCritical, TITLE);
     }
 }

@@ -81,6 +81,8 @@ private slots:
     void tooLongKeyTextIsRefused();
     void keyTextOutsideTheCodePage_data();
     void keyTextOutsideTheCodePage();
+    void namesInMessagesAreEscaped_data();
+    void namesInMessagesAreEscaped();
 };
 
 // Encrypt, then decrypt the result, with the source coming by the same road
@@ -572,6 +574,49 @@ void TestStartAction::keyTextOutsideTheCodePage()
     QCOMPARE(f.Listing(), before);
     QCOMPARE(f.Read("brief.txt"), std::string("Ein Brief."));
     QCOMPARE(f.StartCaption(), decrypt ? DECRYPT : ENCRYPT);
+}
+
+// A name in a message shows its controls and the characters that reorder
+// or hide text escaped, as zeltra-cli shows them: "rechnung<RLO>gpj.exe"
+// would read as "rechnungexe.jpg". Three messages name a file: a refusal of
+// the transform, the question before a file is replaced, and a decrypted
+// file the desktop could not open.
+void TestStartAction::namesInMessagesAreEscaped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("direction override") << QStringLiteral("rechnung\u202Egpj.exe")
+                                        << QStringLiteral("rechnung\\u{202e}gpj.exe");
+    QTest::newRow("isolate, zero width, C1 control, line end")
+        << QStringLiteral("a\u2067b\u200Bc\u009B2J\nd.txt")
+        << QStringLiteral("a\\u{2067}b\\u{200b}c\\xc2\\x9b2J\\x0ad.txt");
+}
+
+void TestStartAction::namesInMessagesAreEscaped()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    f.standIns.shell.failAtOnce = true;
+    f.WriteEncrypted("brief.zlt", "Geheim.", "brief.txt");
+    f.Write(name, "Alt");
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    f.Field("ZielDatei")->setText(f.Path(name));
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+    f.Click("Start");
+    f.Field("QuellDatei")->setText(f.Path(QStringLiteral("fehlt") + name));
+    f.Click("Start");
+
+    QCOMPARE(f.Read(name), std::string("Geheim."));
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.standIns.messages.shown.size(), 2);
+    const QStringList texts = {f.standIns.messages.asked[0].text, f.standIns.messages.shown[0].text,
+                               f.standIns.messages.shown[1].text};
+    const QStringList names = {shown, shown, QStringLiteral("fehlt") + shown};
+    for (int i = 0; i < texts.size(); ++i) {
+        QVERIFY2(texts[i].contains(f.Path(names[i])), qPrintable(texts[i]));
+        QVERIFY2(!texts[i].contains(name), qPrintable(texts[i]));
+    }
 }
 
 QTEST_MAIN(TestStartAction)

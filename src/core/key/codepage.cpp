@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "utf8.h"
+
 namespace zeltra {
 namespace {
 
@@ -37,69 +39,6 @@ char ByteOf(char32_t cp)
     return '?';
 }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr char32_t kMalformed = 0xFFFFFFFF;
-
-// Decodes one UTF-8 sequence at text[i]; advances i. Malformed input
-// (stray continuation bytes, overlong forms, surrogates, truncation, values
-// above U+10FFFF) consumes one byte and gives kMalformed.
-char32_t DecodeUtf8(const std::string& text, std::size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++i;
-        return kMalformed;
-    }
-    if (i + length > text.size()) {
-        ++i;
-        return kMalformed;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return kMalformed;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kMalformed;
-    }
-    i += length;
-    return cp;
-}
-
 } // namespace
 
 std::string ToAnsi(const std::string& utf8)
@@ -108,7 +47,7 @@ std::string ToAnsi(const std::string& utf8)
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = DecodeUtf8(utf8, i);
-        out += cp == kMalformed ? '?' : ByteOf(cp);
+        out += cp == MALFORMED_UTF8 ? '?' : ByteOf(cp);
     }
     return out;
 }
@@ -117,7 +56,7 @@ std::optional<char32_t> FirstOutsideCodePage(const std::string& utf8)
 {
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = DecodeUtf8(utf8, i);
-        if (cp == kMalformed) {
+        if (cp == MALFORMED_UTF8) {
             return U'\uFFFD';
         }
         if (ByteOf(cp) == '?' && cp != U'?') {
@@ -138,7 +77,7 @@ std::optional<std::size_t> Utf8Length(const std::string& text)
 {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++characters) {
-        if (DecodeUtf8(text, i) == kMalformed) {
+        if (DecodeUtf8(text, i) == MALFORMED_UTF8) {
             return std::nullopt;
         }
     }
