@@ -806,6 +806,8 @@ TEST_P(CliBadSettingFile, RefusedWithAMessageAndNothingWritten)
         RunCli(Concat(Concat({"--einstellung-datei", "einstellung.txt"}, c.moreOptions), {"brief.txt"}), InFolder(dir));
     EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
+    // The line is named by its number, never by what it holds.
+    EXPECT_EQ(result.err.find("Sommer"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(dir.listing(), "brief.txt einstellung.txt schluessel.txt");
 }
@@ -815,20 +817,23 @@ const std::string ROTORS = "walze=QWERTZ\nnummer=314159\n";
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliBadSettingFile,
     testing::Values(
-        BadSettingFileCase{"UnknownItem", ROTORS + "farbe=rot\n", {}, 2, "Zeile 3: unbekannte Angabe „farbe“"},
-        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe „WALZE“"},
+        BadSettingFileCase{"UnknownItem", ROTORS + "Sommer2026=ja\n", {}, 2, "Zeile 3: unbekannte Angabe vor dem „=“"},
+        BadSettingFileCase{"ItemInCapitals", "WALZE=QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe"},
         BadSettingFileCase{"BlankBeforeTheEquals", "walze =QWERTZ\n", {}, 2, "Zeile 1: unbekannte Angabe"},
         BadSettingFileCase{"RepeatedItem", ROTORS + "\nwalze=ABCDEF\n", {}, 2, "Zeile 4: walze steht schon in Zeile 1"},
         BadSettingFileCase{"RepeatedKeyText", ROTORS + "kennwort=a\nkennwort=b\n", {}, 2, "Zeile 4: kennwort steht"},
-        BadSettingFileCase{"NoEquals", "walze QWERTZ\n", {}, 2, "Zeile 1: „walze QWERTZ“ ist keine Angabe"},
+        BadSettingFileCase{"NoEquals", "kennwort: Sommer2026!\n", {}, 2, "Zeile 1: enthält kein „=“"},
         BadSettingFileCase{"NoRotorLetters", "nummer=314159\n", {}, 2, "keine Zeile walze="},
         BadSettingFileCase{"NoRotorDigits", "walze=QWERTZ\n", {}, 2, "keine Zeile nummer="},
         BadSettingFileCase{"EmptyFile", "", {}, 2, "keine Zeile walze="},
         BadSettingFileCase{"FiveLetters", "walze=QWERT\nnummer=314159\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
-        BadSettingFileCase{"DepthNotOffered", ROTORS + "tiefe=48\n", {}, 2, "Zeile 3: tiefe muss 16, 32, 64 oder 128"},
+        BadSettingFileCase{"LongRotorLetters", "walze=Sommer2026!\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
+        BadSettingFileCase{"RotorDigitsNotSix", "walze=QWERTZ\nnummer=Sommer2026\n", {}, 2, "Zeile 2: nummer braucht"},
+        BadSettingFileCase{
+            "DepthNotOffered", ROTORS + "tiefe=Sommer2026\n", {}, 2, "Zeile 3: tiefe muss 16, 32, 64 oder 128"},
         BadSettingFileCase{"EmptyKeyText", ROTORS + "kennwort=\n", {}, 2, "Zeile 3: kennwort ist leer"},
         BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "„к“ (U+043A)"},
-        BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Schl\xFCssel\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
+        BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Sommer2026\xFC\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
         BadSettingFileCase{
             "RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walzenstellung und --einstellung-datei"},
         BadSettingFileCase{
@@ -885,7 +890,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<WrongKeyCase>);
 
 // ---------------------------------------------------------------------------
-// Wrong usage: exit status 2, a German message, nothing written
+// Wrong usage: exit status 2, a German message, nothing written. No message
+// repeats a secret: not the rotor letters or digits, not a value given to an
+// option that takes none, not a line of a key file given as setting file
+// (-E mixed up with -e or -s).
 
 struct UsageCase {
     const char* name;
@@ -902,11 +910,13 @@ TEST_P(CliUsage, RefusedWithStatus2AndNothingWritten)
     WriteFile(dir / "brief.txt", "Inhalt");
     WriteFile(dir / "lang.txt", std::string(zeltra::MAX_KEY_TEXT_LENGTH + 1, 'k'));
     WriteFile(dir / "riesig.txt", std::string(1 << 20, 'k'));
+    WriteFile(dir / "geheim.txt", "Sommer2026!\n");
     const RunResult result = RunCli(c.args, InFolder(dir));
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Sommer"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(dir.listing(), "brief.txt lang.txt riesig.txt");
+    EXPECT_EQ(dir.listing(), "brief.txt geheim.txt lang.txt riesig.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -918,6 +928,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SevenLettersWithUmlauts", {"--walze", "ÄÖÜäöüß", "brief.txt"}, "genau sechs Zeichen"},
         UsageCase{"FiveDigits", {"--nummer", "12345", "brief.txt"}, "genau sechs Zeichen"},
         UsageCase{"LettersNotUtf8", {"--walze", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"}, "UTF-8"},
+        UsageCase{"LettersNotRepeated", {"--walze", "Sommer2026!", "brief.txt"}, "genau sechs Zeichen, nicht 11."},
+        UsageCase{"DigitsNotRepeated", {"-n", "Sommer2026", "brief.txt"}, "genau sechs Zeichen, nicht 10."},
+        UsageCase{"LettersNotUtf8NotRepeated", {"-w", "Sommer2026\xFF", "brief.txt"}, "kein gültiger UTF-8-Text"},
+        UsageCase{"KeyFileGivenAsSettingFile", {"-E", "geheim.txt", "brief.txt"}, "Zeile 1: enthält kein „=“"},
         UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--schluesseltiefe muss"},
         UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--schluesseltiefe muss"},
         UsageCase{"OptionWithoutValue", {"brief.txt", "--walze"}, "--walze braucht einen Wert"},
@@ -929,7 +943,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "„--walzen“ ist mehrdeutig: Sie kann --walzenstellung oder --walzennummern bedeuten."},
         UsageCase{"AmbiguousOldAndNewNames", {"--schl", "brief.txt"}, "„--schl“ ist mehrdeutig"},
         UsageCase{"ValueNotTaken", {"--ersetzen=ja", "brief.txt"}, "--ersetzen erwartet keinen Wert"},
-        UsageCase{"ValueNotTakenByAnOldName", {"--kennwort=x"}, "--schluessel erwartet keinen Wert"},
+        UsageCase{"ValueNotTakenByAnOldName", {"--kennwort=Sommer2026!"}, "--schluessel erwartet keinen Wert."},
         UsageCase{"ShortOptionWithoutValue", {"brief.txt", "-w"}, "Die Option -w braucht einen Wert."},
         UsageCase{"BothDirections", {"-e", "-d", "brief.txt"}, "schließen einander aus"},
         UsageCase{"ExtensionTooLong", {"--endung", "jpeg", "-", "-"}, "höchstens drei Zeichen"},
@@ -1158,7 +1172,6 @@ TEST_P(CliControlName, EveryMessageShowsTheNameEscaped)
         {{c.fileName, c.fileName}, "dieselbe Datei: „" + c.shown + "“."},
         {{"--kennwort-datei", "fehlt" + c.fileName, c.fileName}, "Die Schlüsseldatei „fehlt" + c.shown + "“"},
         {{"--einstellung-datei", "fehlt" + c.fileName, c.fileName}, "Die Einstellungsdatei „fehlt" + c.shown + "“"},
-        {{"--walze", c.fileName, c.fileName}, ": „" + c.shown + "“"},
         {{"--tiefe", c.fileName, c.fileName}, "nicht „" + c.shown + "“."},
     };
     for (const auto& [args, part] : runs) {

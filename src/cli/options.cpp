@@ -134,9 +134,9 @@ std::string RefusedOption(char* argv[], int index)
 {
     const std::string argument = index > 0 && argv[index - 1] != nullptr ? argv[index - 1] : "";
     const bool isLong = argument.compare(0, 2, "--") == 0;
+    // The value is not repeated: "--kennwort=…" may well hold a secret.
     if (optopt != 0 && IsOptionValue(optopt) && isLong) {
-        return "Die Option " + NameOf(optopt) + " erwartet keinen Wert, auch nicht " +
-               Quoted(argument.substr(argument.find('=') + 1)) + ".";
+        return "Die Option " + NameOf(optopt) + " erwartet keinen Wert.";
     }
     if (optopt != 0 || !isLong) {
         return "Die Option " + Quoted(std::string("-") + static_cast<char>(optopt)) + " gibt es nicht.";
@@ -350,10 +350,10 @@ std::string CheckSixCharacters(const std::string& name, const std::string& value
 {
     const auto length = Utf8Length(value);
     if (!length) {
-        return name + ": " + Quoted(value) + " ist kein gültiger UTF-8-Text.";
+        return name + " ist kein gültiger UTF-8-Text.";
     }
     if (*length != ROTOR_COUNT) {
-        return name + " braucht genau sechs Zeichen, nicht " + std::to_string(*length) + ": " + Quoted(value) + ".";
+        return name + " braucht genau sechs Zeichen, nicht " + std::to_string(*length) + ".";
     }
     return {};
 }
@@ -368,9 +368,10 @@ std::optional<int> ParseDepth(const std::string& value)
     return std::nullopt;
 }
 
-std::string DepthError(const std::string& name, const std::string& value)
+std::string DepthError(const std::string& name, const std::optional<std::string>& value)
 {
-    return name + " muss " + DepthList(", ", " oder ") + " sein, nicht " + Quoted(value) + ".";
+    const std::string valid = name + " muss " + DepthList(", ", " oder ") + " sein";
+    return value ? valid + ", nicht " + Quoted(*value) + "." : valid + ".";
 }
 
 ParseResult ParseArguments(int argc, char* argv[])

@@ -53,12 +53,14 @@ struct ParseResult {
 ParseResult ParseArguments(int argc, char* argv[]);
 
 // Six rotor letters or digits, as --walzenstellung and --walzennummern take them: a German
-// message naming the option or item when the value does not fit.
+// message naming the option or item when the value does not fit. The value
+// itself is never repeated: it is part of the key setting.
 std::string CheckSixCharacters(const std::string& name, const std::string& value);
 
-// A key depth as --schluesseltiefe takes it, and the message when it is none.
+// A key depth as --schluesseltiefe takes it, and the message when it is none,
+// repeating the value when one is given.
 std::optional<int> ParseDepth(const std::string& value);
-std::string DepthError(const std::string& name, const std::string& value);
+std::string DepthError(const std::string& name, const std::optional<std::string>& value);
 
 // The help text printed by --help.
 std::string UsageText();

@@ -90,18 +90,20 @@ private:
         if (!Utf8Length(line)) {
             return FailAt(number, Failure::File, "kein gültiger UTF-8-Text.");
         }
+        // No message repeats the line: it may hold the key text, or be the
+        // first line of any file given as setting file by mistake.
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             return FailAt(number, Failure::Usage,
-                          "„" + Printable(line) +
-                              "“ ist keine Angabe der Form NAME=WERT, etwa walze=" + DEFAULT_ROTOR_LETTERS + ".");
+                          std::string("enthält kein „=“ und ist daher keine Angabe der Form NAME=WERT, etwa walze=") +
+                              DEFAULT_ROTOR_LETTERS + ".");
         }
         const std::string name = line.substr(0, equals);
         const std::optional<Item> item = ItemNamed(name);
         if (!item) {
             return FailAt(number, Failure::Usage,
-                          "unbekannte Angabe „" + Printable(name) +
-                              "“; erlaubt sind walze, nummer, tiefe und kennwort.");
+                          "unbekannte Angabe vor dem „=“; erlaubt sind walze, nummer, tiefe und kennwort, klein "
+                          "geschrieben und ohne Leerzeichen.");
         }
         if (lines_[*item] != 0) {
             return FailAt(number, Failure::Usage,
@@ -132,7 +134,7 @@ private:
         }
         const std::optional<int> depth = ParseDepth(value);
         if (!depth) {
-            return DepthError("tiefe", value);
+            return DepthError("tiefe", std::nullopt);
         }
         options_.tiefe = *depth;
         return {};

@@ -17,8 +17,9 @@ namespace zeltra::cli {
 // The value is everything after the first "=", blanks included. A line that
 // is no item, an unknown or repeated name, a value that does not fit, and an
 // item the command line gives too (--tiefe, --kennwort-datei; --kennwort
-// with a key text) are refused with a message naming the line. Without a
-// setting file the options stay as they are.
+// with a key text) are refused with a message naming the line by its
+// number and what is wrong with it, never its content. Without a setting
+// file the options stay as they are.
 Outcome ApplySettingFile(Options& options);
 
 } // namespace zeltra::cli
