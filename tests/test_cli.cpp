@@ -582,9 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--walze", "€ÿœšžq", "--tiefe", "16"},
                       {0x80, 0x9F, 0x8C, 0x8A, 0x8E, 'Q'},
                       ZEROS,
-                      16},
-        // Characters outside the code page become "?".
-        KeyOptionCase{"OutsideTheCodePage", {"--walze", "汉字ABCD"}, {'?', '?', 'A', 'B', 'C', 'D'}, ZEROS, 64}),
+                      16}),
     CaseName<KeyOptionCase>);
 
 // ---------------------------------------------------------------------------
@@ -831,6 +829,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettingFileCase{"RotorDigitsNotSix", "walze=QWERTZ\nnummer=Sommer2026\n", {}, 2, "Zeile 2: nummer braucht"},
         BadSettingFileCase{
             "DepthNotOffered", ROTORS + "tiefe=Sommer2026\n", {}, 2, "Zeile 3: tiefe muss 16, 32, 64 oder 128"},
+        BadSettingFileCase{"RotorLetterOutsideTheCodePage",
+                           "walze=QWERTЖ\nnummer=314159\n",
+                           {},
+                           2,
+                           "Zeile 1: Die Walzenstellung enthält das Zeichen „Ж“ (U+0416)"},
         BadSettingFileCase{"EmptyKeyText", ROTORS + "kennwort=\n", {}, 2, "Zeile 3: kennwort ist leer"},
         BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "„к“ (U+043A)"},
         BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Sommer2026\xFC\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
@@ -931,6 +934,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LettersNotRepeated", {"--walze", "Sommer2026!", "brief.txt"}, "genau sechs Zeichen, nicht 11."},
         UsageCase{"DigitsNotRepeated", {"-n", "Sommer2026", "brief.txt"}, "genau sechs Zeichen, nicht 10."},
         UsageCase{"LettersNotUtf8NotRepeated", {"-w", "Sommer2026\xFF", "brief.txt"}, "kein gültiger UTF-8-Text"},
+        // "Ж" and "Я" would both become "?", whatever the run.
+        UsageCase{"LetterOutsideTheCodePage", {"-w", "ЖBCDEF", "brief.txt"}, "das Zeichen „Ж“ (U+0416), das Zeltra"},
+        UsageCase{"OtherLetterOutsideTheCodePage", {"--walze", "ЯBCDEF", "brief.txt"}, "das Zeichen „Я“ (U+042F)"},
+        UsageCase{"ChineseLetters", {"--walze", "汉字ABCD", "brief.txt"}, "das Zeichen „汉“ (U+6C49)"},
+        UsageCase{"ControlAmongTheLetters", {"-w", "ABC\u0085EF", "brief.txt"}, "das Zeichen U+0085,"},
+        UsageCase{"LetterOutsideTheCodePageDecrypting", {"-w", "ABCDEЖ", "alt.zlt"}, "„Ж“ (U+0416)"},
+        UsageCase{"LetterOutsideTheCodePageForSeveral", {"--mehrere", "-w", "ЖBCDEF", "brief.txt"}, "„Ж“"},
+        UsageCase{"LetterOutsideTheCodePageChecking", {"--pruefen", "-w", "ЖBCDEF", "alt.zlt"}, "„Ж“"},
+        UsageCase{"LetterOutsideTheCodePageForTheKeyText", {"--schluessel", "-w", "ЖBCDEF"}, "„Ж“"},
         UsageCase{"KeyFileGivenAsSettingFile", {"-E", "geheim.txt", "brief.txt"}, "Zeile 1: enthält kein „=“"},
         UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--schluesseltiefe muss"},
         UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--schluesseltiefe muss"},

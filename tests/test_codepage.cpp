@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <functional>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "key/codepage.h"
@@ -113,26 +117,40 @@ TEST(CodePageTest, Utf8OfEncodesEveryPlane)
     EXPECT_EQ(Utf8Of(U'😀'), "😀");
 }
 
-// 'ключ' and 'тест' both became "????" and decrypted each other's files.
+// 'ключ' and 'тест' both became "????" and decrypted each other's files;
+// "Ж" and "Я" were the same rotor letter. Masked rotor letters stay masked:
+// the message names no character then.
 TEST(KeyTextTest, RefusalNamesTheFirstCharacterOutsideTheCodePage)
 {
     EXPECT_EQ(KeyTextRefusal("Schlüssel €"), std::nullopt);
     EXPECT_EQ(KeyTextRefusal(""), std::nullopt);
-    const std::pair<const char*, const char*> cases[] = {
-        {"ключ", "das Zeichen „к“ (U+043A)"},
-        {"тест", "das Zeichen „т“ (U+0442)"},
-        {"Mein 😀", "das Zeichen „😀“ (U+1F600)"},
+    EXPECT_EQ(RotorLettersRefusal("ÄÖÜ€ŠŸ"), std::nullopt);
+    const auto rotors = [](const std::string& text) { return RotorLettersRefusal(text); };
+    const auto masked = [](const std::string& text) { return RotorLettersRefusal(text, true); };
+    const struct {
+        std::function<std::optional<std::string>(const std::string&)> refusal;
+        const char* text;
+        const char* part;
+    } cases[] = {
+        {KeyTextRefusal, "ключ", "Der Schlüssel enthält das Zeichen „к“ (U+043A),"},
+        {KeyTextRefusal, "тест", "das Zeichen „т“ (U+0442)"},
+        {KeyTextRefusal, "Mein 😀", "das Zeichen „😀“ (U+1F600)"},
         // Controls and direction marks by their number only.
-        {"a\u009B31m", "das Zeichen U+009B,"},
-        {"a\u202Eb", "das Zeichen U+202E,"},
-        {"a\xFF", "das Zeichen U+FFFD,"},
+        {KeyTextRefusal, "a\u009B31m", "das Zeichen U+009B,"},
+        {KeyTextRefusal, "a\u202Eb", "das Zeichen U+202E,"},
+        {KeyTextRefusal, "a\xFF", "das Zeichen U+FFFD,"},
+        {rotors, "ЖBCDEF", "Die Walzenstellung enthält das Zeichen „Ж“ (U+0416),"},
+        {rotors, "ЯBCDEF", "das Zeichen „Я“ (U+042F),"},
+        {rotors, "ABC\u202EEF", "das Zeichen U+202E,"},
+        {masked, "ЖBCDEF", "Die Walzenstellung enthält ein Zeichen,"},
     };
-    for (const auto& [text, part] : cases) {
-        const auto refusal = KeyTextRefusal(text);
-        ASSERT_TRUE(refusal) << text;
-        EXPECT_NE(refusal->find(part), std::string::npos) << *refusal;
+    for (const auto& c : cases) {
+        const auto refusal = c.refusal(c.text);
+        ASSERT_TRUE(refusal) << c.text;
+        EXPECT_NE(refusal->find(c.part), std::string::npos) << *refusal;
         EXPECT_NE(refusal->find("Windows-1252"), std::string::npos) << *refusal;
     }
+    EXPECT_EQ(RotorLettersRefusal("ЖBCDEF", true)->find("Ж"), std::string::npos);
 }
 
 struct UpperCase {

@@ -78,6 +78,11 @@ TEST(MessageForm, KeyTextRefusals)
         EXPECT_EQ(zeltra::test::MessageFormProblem(*refusal), "") << *refusal;
     }
     EXPECT_NE(zeltra::KeyTextRefusal("ключ")->find("das Zeichen „к“ (U+043A)"), std::string::npos);
+    for (const bool masked : {false, true}) {
+        const auto refusal = zeltra::RotorLettersRefusal("ЖBCDEF", masked);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(zeltra::test::MessageFormProblem(*refusal), "") << *refusal;
+    }
 }
 
 TEST(MessageForm, TheCheckerFindsWhatItLooksFor)

@@ -8,6 +8,7 @@
 
 #include "format/zlt_format.h"
 #include "key/codepage.h"
+#include "key_text.h"
 #include "printable.h"
 
 namespace zeltra::cli {
@@ -197,7 +198,7 @@ std::string ApplyOption(int id, const std::string& value, Options& options)
     case 'w':
         options.walze = value;
         options.walzeGiven = true;
-        return CheckSixCharacters("--walzenstellung", value);
+        return CheckRotorLetters("--walzenstellung", value);
     case 'n':
         options.nummer = value;
         options.nummerGiven = true;
@@ -356,6 +357,15 @@ std::string CheckSixCharacters(const std::string& name, const std::string& value
         return name + " braucht genau sechs Zeichen, nicht " + std::to_string(*length) + ".";
     }
     return {};
+}
+
+std::string CheckRotorLetters(const std::string& name, const std::string& value)
+{
+    std::string error = CheckSixCharacters(name, value);
+    if (error.empty()) {
+        error = RotorLettersRefusal(value).value_or(std::string());
+    }
+    return error;
 }
 
 std::optional<int> ParseDepth(const std::string& value)
@@ -541,7 +551,8 @@ std::string UsageText()
            "kennwort=SCHLÜSSEL (statt des Schlüssels der Walzenstellung) wahlweise. Neben\n"
            "ihr sind -w und -n nicht erlaubt, -t und -s nur, wenn die Datei keine solche\n"
            "Zeile hat.\n"
-           "Ein Schlüssel darf nur Zeichen der Zeichentabelle Windows-1252 enthalten.\n"
+           "Schlüssel und Walzenstellung dürfen nur Zeichen der Zeichentabelle\n"
+           "Windows-1252 enthalten.\n"
            "Die Argumente der Kommandozeile, also auch -w und -n, kann jeder\n"
            "Benutzer des Rechners sehen (etwa mit ps), solange zeltra-cli läuft; eine\n"
            "geheime Walzenstellung gehört daher in eine Datei für --einstellung-datei.\n"

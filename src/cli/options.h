@@ -57,6 +57,10 @@ ParseResult ParseArguments(int argc, char* argv[]);
 // itself is never repeated: it is part of the key setting.
 std::string CheckSixCharacters(const std::string& name, const std::string& value);
 
+// Six rotor letters, each one the code page has ("Ж" and "Я" would both
+// become "?"); the message when they are not.
+std::string CheckRotorLetters(const std::string& name, const std::string& value);
+
 // A key depth as --schluesseltiefe takes it, and the message when it is none,
 // repeating the value when one is given.
 std::optional<int> ParseDepth(const std::string& value);

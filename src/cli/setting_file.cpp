@@ -118,7 +118,7 @@ private:
     std::string Apply(Item item, const std::string& value)
     {
         switch (item) {
-        case WALZE: options_.walze = value; return CheckSixCharacters("walze", value);
+        case WALZE: options_.walze = value; return CheckRotorLetters("walze", value);
         case NUMMER: options_.nummer = value; return CheckSixCharacters("nummer", value);
         case TIEFE: return ApplyDepth(value);
         case KENNWORT: return ApplyKeyText(value);

@@ -23,6 +23,14 @@ std::string CodePoint(char32_t c)
     return text;
 }
 
+std::string Named(char32_t c)
+{
+    return "das Zeichen " + (Visible(c) ? "„" + Utf8Of(c) + "“ (" + CodePoint(c) + ")" : CodePoint(c));
+}
+
+constexpr const char* CODE_PAGE = " darf nur Zeichen der Zeichentabelle Windows-1252 enthalten, also lateinische "
+                                  "Buchstaben mit Umlauten und Akzenten, Ziffern und Satzzeichen.";
+
 } // namespace
 
 std::optional<std::string> KeyTextRefusal(const std::string& utf8)
@@ -31,11 +39,19 @@ std::optional<std::string> KeyTextRefusal(const std::string& utf8)
     if (!c) {
         return std::nullopt;
     }
-    const std::string named = Visible(*c) ? "„" + Utf8Of(*c) + "“ (" + CodePoint(*c) + ")" : CodePoint(*c);
-    return "Der Schlüssel enthält das Zeichen " + named +
-           ", das Zeltra nicht verwenden kann. Ein Schlüssel darf nur Zeichen der Zeichentabelle "
-           "Windows-1252 enthalten, also lateinische Buchstaben mit Umlauten und Akzenten, Ziffern und Satzzeichen. "
-           "Wählen Sie einen Schlüssel ohne dieses Zeichen.";
+    return "Der Schlüssel enthält " + Named(*c) + ", das Zeltra nicht verwenden kann. Ein Schlüssel" + CODE_PAGE +
+           " Wählen Sie einen Schlüssel ohne dieses Zeichen.";
+}
+
+std::optional<std::string> RotorLettersRefusal(const std::string& utf8, bool masked)
+{
+    const std::optional<char32_t> c = FirstOutsideCodePage(utf8);
+    if (!c) {
+        return std::nullopt;
+    }
+    return "Die Walzenstellung enthält " + (masked ? std::string("ein Zeichen") : Named(*c)) +
+           ", das Zeltra nicht verwenden kann. Eine Walzenstellung" + CODE_PAGE +
+           " Wählen Sie eine Walzenstellung ohne dieses Zeichen.";
 }
 
 } // namespace zeltra

@@ -13,4 +13,9 @@ namespace zeltra {
 // character, nothing when the key text converts faithfully (UTF-8 in).
 std::optional<std::string> KeyTextRefusal(const std::string& utf8);
 
+// The same for the rotor letters, where "Ж" and "Я" would both become "?".
+// While the rotor letters are masked on the screen, the message does not
+// name the character either.
+std::optional<std::string> RotorLettersRefusal(const std::string& utf8, bool masked = false);
+
 } // namespace zeltra

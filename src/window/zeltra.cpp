@@ -62,6 +62,24 @@ QString FromUtf8(const std::string& text)
 
 constexpr std::size_t ENTRY_LENGTH = ROTOR_COUNT;
 
+// The rotor letters of an entry as the rotor boxes show them: each character
+// upper-cased in the code page. One the code page lacks stays as typed, so
+// that Start can name it rather than take a "?" for it; one that a box of
+// one UTF-16 unit cannot hold (beyond U+FFFF) shows as U+FFFD.
+QStringList RotorBoxTexts(const QString& entered)
+{
+    QStringList boxes;
+    for (const char32_t c : entered.toUcs4()) {
+        const std::string utf8 = Utf8Of(c);
+        if (!FirstOutsideCodePage(utf8)) {
+            boxes << Unicode(EnteredRotorLetters(ToAnsi(utf8)));
+        } else {
+            boxes << QString(c <= 0xFFFF ? QChar(static_cast<char16_t>(c)) : QChar(QChar::ReplacementCharacter));
+        }
+    }
+    return boxes;
+}
+
 const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
 const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
 
@@ -176,11 +194,11 @@ KeySetting Zeltra::ReadKeySetting() const
 // of the text becomes empty.
 void Zeltra::Walze_Change()
 {
-    const std::string letters = EnteredRotorLetters(Ansi(form_.Walze->text()));
+    const QStringList letters = RotorBoxTexts(form_.Walze->text());
     for (std::size_t i = 0; i < form_.Walzen.size(); ++i) {
-        form_.Walzen[i]->setText(Unicode(i < letters.size() ? letters.substr(i, 1) : std::string()));
+        form_.Walzen[i]->setText(letters.value(static_cast<qsizetype>(i)));
     }
-    if (letters.size() >= ENTRY_LENGTH) {
+    if (static_cast<std::size_t>(letters.size()) >= ENTRY_LENGTH) {
         KennwortGenerator(SeedMode::Walze);
     }
 }
@@ -430,7 +448,8 @@ void Zeltra::EndOfSession()
 }
 
 // KeyGen and the check value are defined only for a complete key setting;
-// a key text with a character the code page lacks would not be the one typed.
+// rotor letters or a key text with a character the code page lacks would not
+// be the ones typed.
 bool Zeltra::KeySettingUsable(const KeySetting& key)
 {
     const TransformStatus usable = KeySettingStatus(key);
@@ -438,12 +457,16 @@ bool Zeltra::KeySettingUsable(const KeySetting& key)
         ShowTransformFailure(usable, {}, {});
         return false;
     }
-    return KeyTextConvertible();
+    return KeySettingConvertible();
 }
 
-bool Zeltra::KeyTextConvertible()
+// Masked rotor letters stay masked in the message.
+bool Zeltra::KeySettingConvertible()
 {
-    const std::optional<std::string> refusal = KeyTextRefusal(Utf8(form_.Kennwort->text()));
+    std::optional<std::string> refusal = RotorLettersRefusal(Utf8(JoinedRotorLetters()), form_.Anzeigen->isChecked());
+    if (!refusal) {
+        refusal = KeyTextRefusal(Utf8(form_.Kennwort->text()));
+    }
     if (refusal) {
         platform_.messages.Show(FromUtf8(*refusal), MessageStyle::OkCritical, TITLE);
     }

@@ -89,7 +89,7 @@ private:
     void CommandLineStep();
     void SourceStep(const QString& source, bool tickDateiLoeschen);
     bool KeySettingUsable(const KeySetting& key);
-    bool KeyTextConvertible();
+    bool KeySettingConvertible();
     bool PathsDefined();
     bool MayReplace(const std::string& target);
     void OpenDecrypted(const QString& file);

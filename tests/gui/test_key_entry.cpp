@@ -160,8 +160,12 @@ void TestKeyEntry::walzeSplitting_data()
         << "a1-b.c" << QStringList{"A", "1", "-", "B", ".", "C"} << true << Letters{'A', '1', '-', 'B', '.', 'C'};
     QTest::newRow("umlauts upper-cased in the code page")
         << "äöüßÿx" << QStringList{"Ä", "Ö", "Ü", "ß", "Ÿ", "X"} << true << Letters{0xC4, 0xD6, 0xDC, 0xDF, 0x9F, 'X'};
+    // Shown as typed, so that Start can name it when it refuses it; the key
+    // text generated meanwhile takes it as "?".
     QTest::newRow("a character outside the code page")
-        << "abcdeЖ" << QStringList{"A", "B", "C", "D", "E", "?"} << true << Letters{'A', 'B', 'C', 'D', 'E', '?'};
+        << "abcdeЖ" << QStringList{"A", "B", "C", "D", "E", "Ж"} << true << Letters{'A', 'B', 'C', 'D', 'E', '?'};
+    QTest::newRow("another one") << "Яbcdef" << QStringList{"Я", "B", "C", "D", "E", "F"} << true
+                                 << Letters{'?', 'B', 'C', 'D', 'E', 'F'};
     QTest::newRow("five letters") << "ABCDE" << QStringList{"A", "B", "C", "D", "E", ""} << false << Letters{};
     QTest::newRow("one letter") << "x" << QStringList{"X", "", "", "", "", ""} << false << Letters{};
     QTest::newRow("empty") << "" << QStringList{"", "", "", "", "", ""} << false << Letters{};

@@ -79,8 +79,8 @@ private slots:
     void longestKeyText();
     void tooLongKeyTextIsRefused_data();
     void tooLongKeyTextIsRefused();
-    void keyTextOutsideTheCodePage_data();
-    void keyTextOutsideTheCodePage();
+    void keySettingOutsideTheCodePage_data();
+    void keySettingOutsideTheCodePage();
     void namesInMessagesAreEscaped_data();
     void namesInMessagesAreEscaped();
 };
@@ -535,40 +535,59 @@ void TestStartAction::tooLongKeyTextIsRefused()
     QCOMPARE(f.StartCaption(), ENCRYPT);
 }
 
-// A typed key text with a character the code page lacks would silently turn
-// into another key ('ключ' and 'тест' alike into "????"): Start refuses it
-// with a message naming the character, in either direction, and writes
-// nothing.
-void TestStartAction::keyTextOutsideTheCodePage_data()
+// A key text or rotor letters with a character the code page lacks would
+// become "?" ("ключ" and "тест", "Ж" and "Я" gave the same key). Start
+// refuses them with a message naming the character, in either direction,
+// unless the rotor letters are masked, and writes nothing.
+void TestStartAction::keySettingOutsideTheCodePage_data()
 {
-    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("decrypt");
-    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("encrypt, Cyrillic") << QStringLiteral("ключ") << false << QStringLiteral("„к“ (U+043A)");
-    QTest::newRow("decrypt, Cyrillic") << QStringLiteral("тест") << true << QStringLiteral("„т“ (U+0442)");
-    QTest::newRow("encrypt, one Greek letter among Latin ones")
-        << QStringLiteral("Schlüssel Ω") << false << QStringLiteral("„Ω“ (U+03A9)");
+    const QString keyText = QStringLiteral("Der Schlüssel enthält das Zeichen %1, das Zeltra nicht verwenden kann.");
+    const QString rotors =
+        QStringLiteral("Die Walzenstellung enthält das Zeichen %1, das Zeltra nicht verwenden kann.");
+    QTest::newRow("key text, encrypt, Cyrillic")
+        << "Kennwort" << QStringLiteral("ключ") << false << false << keyText.arg("„к“ (U+043A)");
+    QTest::newRow("key text, decrypt, Cyrillic")
+        << "Kennwort" << QStringLiteral("тест") << true << false << keyText.arg("„т“ (U+0442)");
+    QTest::newRow("key text, one Greek letter among Latin ones")
+        << "Kennwort" << QStringLiteral("Schlüssel Ω") << false << false << keyText.arg("„Ω“ (U+03A9)");
+    QTest::newRow("rotor letters, encrypt, Ж")
+        << "Walze" << QStringLiteral("ЖBCDEF") << false << false << rotors.arg("„Ж“ (U+0416)");
+    QTest::newRow("rotor letters, decrypt, я")
+        << "Walze" << QStringLiteral("abcdeя") << true << false << rotors.arg("„я“ (U+044F)");
+    QTest::newRow("rotor letters, masked")
+        << "Walze" << QStringLiteral("ЖBCDEF") << false << true
+        << QStringLiteral("Die Walzenstellung enthält ein Zeichen, das Zeltra nicht verwenden kann.");
 }
 
-void TestStartAction::keyTextOutsideTheCodePage()
+void TestStartAction::keySettingOutsideTheCodePage()
 {
-    QFETCH(QString, keyText);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
     QFETCH(bool, decrypt);
-    QFETCH(QString, named);
+    QFETCH(bool, masked);
+    QFETCH(QString, refusal);
     WindowFixture f;
     f.Write("brief.txt", "Ein Brief.");
     f.WriteEncrypted("alt.zlt", "Geheim.", "alt.txt");
     f.Choose(Road::Dialog, f.Path(decrypt ? "alt.zlt" : "brief.txt"));
-    f.Field("Kennwort")->setText(keyText);
+    if (masked) {
+        f.Click("Anzeigen");
+    }
+    f.Field(qPrintable(field))->setText(text);
     const std::string before = f.Listing();
 
     f.Click("Start");
 
     QCOMPARE(f.standIns.messages.shown.size(), 1);
     const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.first();
-    QVERIFY2(shown.text.startsWith(QStringLiteral("Der Schlüssel enthält das Zeichen ") + named),
-             qPrintable(shown.text));
+    QVERIFY2(shown.text.startsWith(refusal), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(QStringLiteral("Windows-1252")), qPrintable(shown.text));
     QCOMPARE(shown.style, MessageStyle::OkCritical);
     QCOMPARE(shown.title, QStringLiteral("Zeltra"));
     QCOMPARE(f.Listing(), before);
