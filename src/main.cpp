@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "core_dumps.h"
 #include "font_config_warm_up.h"
 #include "german_translation.h"
 #include "qt_clock.h"
@@ -33,7 +34,10 @@ QStringList ProgramArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // First of all: the font configuration loads on a second core while the
+    // First of all: no core file or other process of the user gets at the
+    // key setting, whatever signal comes at whatever moment.
+    zeltra::ForbidCoreDumps();
+    // Then the font configuration loads on a second core while the
     // application object connects to the display.
     const zeltra::FontConfigWarmUp fontConfig;
     const QStringList arguments = ProgramArguments(argc, argv);

@@ -74,6 +74,7 @@ struct RunOptions {
 
 struct RunResult {
     int status = -1; // exit status; 1000 + signal when killed by one
+    bool coreDumped = false;
     std::string out;
     std::string err;
 };
@@ -358,6 +359,21 @@ public:
         return poll(&writable, 1, 0) == 0;
     }
 
+    // Waits until the program has read everything fed to it so far; false
+    // when it does not within 30 seconds.
+    bool AwaitInputTaken() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int waiting = 0;
+        while (ioctl(input_, FIONREAD, &waiting) == 0 && waiting > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return waiting == 0;
+    }
+
     // Types text at the terminal, as a person at the keyboard does.
     void Type(const std::string& text) const
     {
@@ -394,6 +410,7 @@ public:
         const int waitStatus = WaitWithDeadline(pid_);
         pid_ = -1;
         result.status = StatusOf(waitStatus);
+        result.coreDumped = WIFSIGNALED(waitStatus) && WCOREDUMP(waitStatus);
         result.out = captureStdout_ ? ReadFile(capture_ / "stdout") : std::string();
         if (captureStderr_) {
             result.err = ReadFile(capture_ / "stderr");
@@ -1634,6 +1651,79 @@ TEST(CliProgressBar, LabelShowsNamesEscaped)
     EXPECT_EQ(result.err.find("\u009B"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("\u202E"), std::string::npos) << result.err;
 }
+
+// ---------------------------------------------------------------------------
+// SIGQUIT while the key setting is read
+
+// The real user of a process, from the kernel's account of it.
+std::optional<uid_t> ProcessUser(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0) {
+            return static_cast<uid_t>(std::stoul(line.substr(4)));
+        }
+    }
+    return std::nullopt;
+}
+
+// The owner of the files in /proc/PID: the process's user while it is
+// dumpable, root once it is not.
+std::optional<uid_t> ProcFilesOwner(pid_t pid)
+{
+    struct stat st {};
+    if (stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st.st_uid;
+}
+
+struct KeyReadCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input; // the first part of the key input; the rest never comes
+};
+
+class CliKeyReadSignal : public testing::TestWithParam<KeyReadCase> {};
+
+// The program has read part of the key input from a pipe that stays open
+// and waits for the rest; it runs as a user other than root, with core files
+// allowed in its folder. It is non-dumpable already, and SIGQUIT ends it by
+// the signal, as a shell expects (131), without a core file that would hold
+// what it read.
+TEST_P(CliKeyReadSignal, NonDumpableAndSigquitLeavesNoCore)
+{
+    const KeyReadCase& c = GetParam();
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions options = Unprivileged(dir);
+    options.coreDumps = true;
+    options.inputPipe = true;
+
+    Child child(c.args, options);
+    child.Feed(c.input);
+    ASSERT_TRUE(child.AwaitInputTaken()) << "the key input was not read";
+    const std::optional<uid_t> user = ProcessUser(child.pid());
+    ASSERT_TRUE(user.has_value());
+    ASSERT_NE(*user, 0U) << "the check below needs a program that does not run as root";
+    EXPECT_EQ(ProcFilesOwner(child.pid()), std::optional<uid_t>(0)) << "the program is dumpable";
+    child.Signal(SIGQUIT);
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, 1000 + SIGQUIT) << result.err;
+    EXPECT_FALSE(result.coreDumped);
+    EXPECT_EQ(dir.listing(), "brief.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliKeyReadSignal,
+    testing::Values(KeyReadCase{"KeyFile", {"--schluessel-datei", "-", "brief.txt"}, "Sommer2026!"},
+                    KeyReadCase{"SettingFile",
+                                {"--einstellung-datei", "-", "brief.txt"},
+                                "walze=QWERTZ\nnummer=314159\nkennwort=Sommer2026!\n"}),
+    CaseName<KeyReadCase>);
 
 // ---------------------------------------------------------------------------
 // SIGKILL, which no program can handle, during a transform

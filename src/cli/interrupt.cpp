@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interrupt.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -84,12 +83,6 @@ void IgnoreWriteSignals()
 void EndBySignal(int signal)
 {
     std::fflush(nullptr);
-    if (signal == SIGQUIT) {
-        rlimit core{};
-        getrlimit(RLIMIT_CORE, &core);
-        core.rlim_cur = 0;
-        setrlimit(RLIMIT_CORE, &core);
-    }
     SetAction(signal, SIG_DFL);
     sigset_t unblocked;
     sigemptyset(&unblocked);

@@ -29,7 +29,8 @@ void IgnoreWriteSignals();
 // Ends the program by the signal that interrupted it, after the clean-up:
 // a calling shell sees a death by that signal (and shows 128 + signal), so
 // a loop over files stops as it does for any other program. SIGQUIT leaves
-// no core file, which would hold the key setting.
+// no core file, which would hold the key setting: main made the process
+// non-dumpable (ForbidCoreDumps).
 [[noreturn]] void EndBySignal(int signal);
 
 // The name of a signal for messages: "SIGINT", "SIGHUP".

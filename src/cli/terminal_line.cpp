@@ -11,17 +11,18 @@
 namespace zeltra::cli {
 namespace {
 
-// Holds SIGINT and SIGTERM back while it lives, so that one arriving between
-// a look at the interruption flag and the wait for input is not lost: ppoll
-// lets them through only while it waits.
+// Holds the interrupting signals back while it lives, so that one arriving
+// between a look at the interruption flag and the wait for input is not
+// lost: ppoll lets them through only while it waits.
 class HeldSignals {
 public:
     HeldSignals()
     {
         sigset_t held;
         sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&held, signal);
+        }
         sigprocmask(SIG_BLOCK, &held, &previous_);
     }
     ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }

@@ -9,11 +9,13 @@ class QSocketNotifier;
 
 namespace zeltra {
 
-// While it lives, SIGTERM, SIGHUP and SIGINT end the program in order: the
-// event loop ends, without the windows being asked to close, and
+// While it lives, SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program in
+// order: the event loop ends, without the windows being asked to close, and
 // QCoreApplication::aboutToQuit is emitted, where the window runs its exit
-// handling for an end with nobody to ask. These are the signals a
-// desktop sends to the programs still running when its session ends. Just
+// handling for an end with nobody to ask. The first three are the signals a
+// desktop sends to the programs still running when its session ends;
+// SIGQUIT (Ctrl+\ in the terminal that started the program) would
+// otherwise end it at once, leaving a decrypted file behind. Just
 // before, Received is emitted, so that a transform running inside an event
 // handler (which lets the toolkit handle its events meanwhile) can stop and
 // let the event loop end. The previous handling comes back when it goes.
@@ -31,7 +33,7 @@ signals:
     void Received();
 
 private:
-    static constexpr int SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+    static constexpr int SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
     static constexpr std::size_t SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
 
     void Install();

@@ -6,7 +6,8 @@
 // for a test. What it does with its command line is seen through effects:
 //  - On the offscreen platform it starts, stays up, leaves the named file and
 //    its folder as they were, and ends in order (status 0) when the session
-//    ends with a signal.
+//    ends with a signal, SIGQUIT included. It is non-dumpable from the start:
+//    no core file, and /proc/PID belongs to root.
 //  - On a virtual X display (Xvfb) xdotool clicks "Zieldatei auto löschen"
 //    and the start button of the real window. The decrypted file then appears
 //    under the target name derived from the source named on the command line
@@ -21,6 +22,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -66,6 +72,46 @@ bool Catches(qint64 pid, int signal)
         }
     }
     return false;
+}
+
+// The real user of a process and the owner of its files in /proc: the same
+// while it is dumpable, root once it is not.
+std::optional<uid_t> ProcessUser(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Uid:")) {
+            return static_cast<uid_t>(line.mid(4).simplified().split(' ').first().toUInt());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<uid_t> ProcFilesOwner(qint64 pid)
+{
+    struct stat st {};
+    if (::stat(QStringLiteral("/proc/%1/status").arg(pid).toLocal8Bit().constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st.st_uid;
+}
+
+// In the started program, before it runs: core files allowed as far as the
+// hard limit goes, and, when the tests run as root, the user nobody, whose
+// process would show its own user on /proc/PID while dumpable.
+void AllowCoresAsAnotherUser()
+{
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = core.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &core);
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+        ::_exit(127);
+    }
 }
 
 // Whether the process has path open, read from the kernel's list of its
@@ -151,6 +197,8 @@ private slots:
     void initTestCase();
     void startsWithASourceAndEndsInOrder_data();
     void startsWithASourceAndEndsInOrder();
+    void nonDumpableAndNoCoreOnSigquit();
+    void decryptsTheSourceOfItsCommandLine_data();
     void decryptsTheSourceOfItsCommandLine();
     void encryptsTheChangesAgainAtTheEnd_data();
     void encryptsTheChangesAgainAtTheEnd();
@@ -206,13 +254,14 @@ bool TestZeltraProgram::EndsInOrder(QProcess& program, int signal)
 }
 
 // A desktop ending its session sends the programs still running SIGTERM or
-// SIGHUP; a terminal's Ctrl+C sends SIGINT.
+// SIGHUP; a terminal's Ctrl+C sends SIGINT, its Ctrl+\ SIGQUIT.
 void TestZeltraProgram::startsWithASourceAndEndsInOrder_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
     QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
 }
 
 void TestZeltraProgram::startsWithASourceAndEndsInOrder()
@@ -236,8 +285,54 @@ void TestZeltraProgram::startsWithASourceAndEndsInOrder()
     QCOMPARE(ReadFile(source), "txt1000006546" + SECRET);
 }
 
+// The program runs as a user other than root, with core files allowed in
+// its folder. Once it is up, /proc/PID belongs to root (it is non-dumpable),
+// and SIGQUIT ends it in order, as SIGTERM does, without a core file.
+void TestZeltraProgram::nonDumpableAndNoCoreOnSigquit()
+{
+    TempDir folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const std::string runtime = folder / "laufzeit";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    if (::geteuid() == 0) {
+        QCOMPARE(::chown(runtime.c_str(), 65534, 65534), 0);
+    }
+    QProcessEnvironment environment = ProgramEnvironment(QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+    program.setChildProcessModifier(AllowCoresAsAnotherUser);
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY2(WaitForSignalHandler(program), program.readAllStandardError().constData());
+    QVERIFY(Catches(program.processId(), SIGQUIT));
+
+    const std::optional<uid_t> user = ProcessUser(program.processId());
+    QVERIFY(user.has_value());
+    QVERIFY2(*user != 0, "the check below needs a program that does not run as root");
+    QCOMPARE(ProcFilesOwner(program.processId()), std::optional<uid_t>(0));
+    QVERIFY(EndsInOrder(program, SIGQUIT));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        QVERIFY2(entry.path().filename().string().rfind("core", 0) != 0, entry.path().c_str());
+    }
+}
+
+// Ending by SIGTERM or SIGQUIT runs the same exit handling: the decrypted
+// file goes, as "Zieldatei auto löschen" asks.
+void TestZeltraProgram::decryptsTheSourceOfItsCommandLine_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
+}
+
 void TestZeltraProgram::decryptsTheSourceOfItsCommandLine()
 {
+    QFETCH(int, signal);
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
@@ -312,7 +407,7 @@ void TestZeltraProgram::decryptsTheSourceOfItsCommandLine()
     QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(opened), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ReadFile(opened), url + "\n", 5000);
 
-    QVERIFY(EndsInOrder(program, SIGTERM));
+    QVERIFY(EndsInOrder(program, signal));
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(QFileInfo::exists(source));
 }
