@@ -14,8 +14,10 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "field_hold.h"
 #include "file_dialog.h"
 #include "file_dialog_request.h"
 #include "file_field.h"
@@ -194,6 +196,9 @@ KeySetting Zeltra::ReadKeySetting() const
 // of the text becomes empty.
 void Zeltra::Walze_Change()
 {
+    if (running_) {
+        return;
+    }
     const QStringList letters = RotorBoxTexts(form_.Walze->text());
     for (std::size_t i = 0; i < form_.Walzen.size(); ++i) {
         form_.Walzen[i]->setText(letters.value(static_cast<qsizetype>(i)));
@@ -207,6 +212,9 @@ void Zeltra::Walze_Change()
 // and a missing character give "0".
 void Zeltra::Nummer_Change()
 {
+    if (running_) {
+        return;
+    }
     const std::string digits = Ansi(form_.Nummer->text());
     for (std::size_t i = 0; i < form_.WalzenNr.size(); ++i) {
         const std::string digit = i < digits.size() ? digits.substr(i, 1) : std::string();
@@ -221,6 +229,9 @@ void Zeltra::Nummer_Change()
 // so the setting entered while masked is never shown.
 void Zeltra::Anzeigen_Click()
 {
+    if (running_) {
+        return;
+    }
     if (form_.Anzeigen->isChecked()) {
         SetMasked(true);
         return;
@@ -243,31 +254,49 @@ void Zeltra::SetMasked(bool masked)
 
 void Zeltra::Option1_Click()
 {
+    if (running_) {
+        return;
+    }
     KennwortGenerator(SeedMode::Walze);
 }
 
 void Zeltra::Option2_Click()
 {
+    if (running_) {
+        return;
+    }
     KennwortGenerator(SeedMode::Walze);
 }
 
 void Zeltra::Option3_Click()
 {
+    if (running_) {
+        return;
+    }
     KennwortGenerator(SeedMode::Walze);
 }
 
 void Zeltra::Option4_Click()
 {
+    if (running_) {
+        return;
+    }
     KennwortGenerator(SeedMode::Walze);
 }
 
 void Zeltra::GeneratorZlt_Click()
 {
+    if (running_) {
+        return;
+    }
     KennwortGenerator(SeedMode::Walze);
 }
 
 void Zeltra::Generator_Click()
 {
+    if (running_) {
+        return;
+    }
     KennwortGenerator(SeedMode::Zeit);
 }
 
@@ -276,6 +305,9 @@ void Zeltra::Generator_Click()
 // same text.
 void Zeltra::WalzenKode_Click()
 {
+    if (running_) {
+        return;
+    }
     const std::string letters = RotorLettersFromTime(platform_.clock.SecondsOfDay());
     for (std::size_t i = 0; i < form_.Walzen.size(); ++i) {
         form_.Walzen[i]->setText(Unicode(letters.substr(i, 1)));
@@ -286,6 +318,9 @@ void Zeltra::WalzenKode_Click()
 
 void Zeltra::DateiOeffnen_Click()
 {
+    if (running_) {
+        return;
+    }
     const QString current = form_.QuellDatei->text();
     FileDialog dialog(platform_.fileDialogs, platform_.messages);
     dialog.setDialogTitle(QStringLiteral("Zeltra - Quelldatei öffnen"));
@@ -320,6 +355,9 @@ void Zeltra::QuellDatei_DblClick()
 // moved nor copied. Anything but a list of files changes nothing.
 void Zeltra::QuellDatei_OLEDragDrop(const QMimeData& Data)
 {
+    if (running_) {
+        return;
+    }
     const QStringList files = FileField::DroppedFiles(Data);
     if (files.isEmpty()) {
         return;
@@ -331,6 +369,9 @@ void Zeltra::QuellDatei_OLEDragDrop(const QMimeData& Data)
 // The save dialog replaces the target and nothing else.
 void Zeltra::DateiSpeichern_Click()
 {
+    if (running_) {
+        return;
+    }
     const QString current = form_.ZielDatei->text();
     FileDialog dialog(platform_.fileDialogs, platform_.messages);
     dialog.setDialogTitle(QStringLiteral("Zeltra - Zieldatei speichern"));
@@ -364,10 +405,16 @@ void Zeltra::ZielDatei_DblClick()
 // message. An end asked for meanwhile (the title bar, "Beenden",
 // "Ausschalten") cancels too and is carried out once the run has unwound;
 // pressing Start during the run cancels it instead of starting another.
+// From the question about an existing target to the end of the run, the
+// handlers that would change the key setting, the fields or the files do
+// nothing, however they are reached, and the fields are held as they are
+// (FieldHold).
 void Zeltra::Start_Click()
 {
-    if (run_ != nullptr) {
-        run_->Cancel();
+    if (running_) {
+        if (run_ != nullptr) {
+            run_->Cancel();
+        }
         return;
     }
     const KeySetting key = ReadKeySetting();
@@ -393,9 +440,13 @@ void Zeltra::Start_Click()
     observer.progress = [&](std::uint64_t done, std::uint64_t total) { feedback->Progress(done, total); };
     observer.stop = [&] { return feedback->Cancelled(); };
     observer.beforeNaming = [&] { return feedback->CancelledBeforeNaming(); };
+    running_ = true;
+    std::optional<FieldHold> hold(std::in_place, *this);
     const TransformStatus done = TransformFile(source, target, prepared, observer, platform_.files);
     run_ = nullptr;
     feedback.reset();
+    hold.reset();
+    running_ = false;
     if (endPending_) {
         endPending_ = false;
         Beenden_Click();
@@ -520,6 +571,9 @@ void Zeltra::ShowTransformFailure(const TransformStatus& status, const std::stri
 // system's description of it.
 void Zeltra::Loeschen_Click()
 {
+    if (running_) {
+        return;
+    }
     const QString target = form_.ZielDatei->text();
     if (target.isEmpty()) {
         ShowTargetUndefined();

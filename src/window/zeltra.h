@@ -30,6 +30,10 @@ class RunFeedback;
 // once, inside the assignment (QLineEdit::textChanged is emitted
 // synchronously); the cascades of the key entry rest on that.
 //
+// During a run (Start_Click) the handlers that would change the key setting,
+// the fields or the files do nothing, whatever calls them: a click, a key,
+// an action of assistive technology, a timer.
+//
 // Beyond its controls the window remembers the files that transforms of
 // this run wrote: such a file, still unchanged, is replaced again without
 // asking, while any other file under the target name is replaced only after
@@ -111,6 +115,10 @@ private:
     QStringList arguments_;
     DecryptedFiles decrypted_;
     WrittenFiles written_;
+    // Start_Click is under way, from the question about an existing target
+    // to the end of the transform; the handlers that would change the key
+    // setting, the fields or the files do nothing meanwhile.
+    bool running_ = false;
     // The transform running now, while Start_Click waits for it.
     RunFeedback* run_ = nullptr;
     // An end came during the run; it follows when the run has unwound.

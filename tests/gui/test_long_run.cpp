@@ -4,7 +4,8 @@
 // during the run is swallowed and never acts after it; Escape or a click on
 // the start button cancels with nothing written and nothing said; an end
 // asked for during the run cancels it, runs the exit handling and closes the
-// window.
+// window. Assistive technology, which reaches the controls without input
+// events, and timers change nothing during the run either.
 //
 // Runs are made long by a file system whose every read of the source waits
 // a little, so a few MiB last long enough and nothing depends on how fast
@@ -12,10 +13,12 @@
 // anything took.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -130,25 +134,82 @@ void MakeSource(const WindowFixture& f, const QString& name, std::size_t length)
     std::filesystem::resize_file(f.Native(name), length);
 }
 
+// What assistive technology (a screen reader, AT-SPI) may do with a control.
+QAccessibleInterface* Accessible(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    if (accessible == nullptr) {
+        throw std::runtime_error("no accessible interface");
+    }
+    return accessible;
+}
+
+void DoAction(QObject* object, const QString& action)
+{
+    QAccessibleActionInterface* actions = Accessible(object)->actionInterface();
+    if (actions == nullptr) {
+        throw std::runtime_error("no actions");
+    }
+    actions->doAction(action);
+}
+
+// The entry of the menu "Datei" with this caption, as assistive technology
+// sees it.
+QAccessibleInterface* MenuEntry(const Zeltra& window, const QString& caption)
+{
+    QAccessibleInterface* menu = Accessible(window.findChild<QMenu*>(QStringLiteral("Datei")));
+    for (int i = 0; i < menu->childCount(); ++i) {
+        if (menu->child(i)->text(QAccessible::Name) == caption) {
+            return menu->child(i);
+        }
+    }
+    throw std::runtime_error("no menu entry");
+}
+
 } // namespace
 
 class TestLongRun : public QObject {
     Q_OBJECT
 
 public:
-    enum class Input { Loeschen, Anzeigen, DateiLoeschen, Typing, Drop, WindowClick };
+    // Input events, then what assistive technology (a screen reader, AT-SPI)
+    // does without them, and a handler a timer calls.
+    enum class Input {
+        Loeschen,
+        Anzeigen,
+        DateiLoeschen,
+        Typing,
+        Drop,
+        WindowClick,
+        PressWalzenKode,
+        PressGeneratorZeit,
+        PressLoeschen,
+        PressOption,
+        PressAnzeigen,
+        ToggleDateiLoeschen,
+        EditWalze,
+        EditKennwort,
+        EditZielDatei,
+        MenuQuelldatei,
+        TimerLoeschen,
+    };
     enum class Cancel { Escape, EscapeOnWindow, StartClick, StartOnWindow, SecondStart };
     enum class End { TitleBar, Beenden, Ausschalten };
 
 private slots:
     void cleanup() { VerifyNoWindowLeft(); }
     void captionCountsWhileTheWindowLives();
-    void inputDuringTheRunIsSwallowed_data();
-    void inputDuringTheRunIsSwallowed();
+    void inputDuringTheRunChangesNothing_data();
+    void inputDuringTheRunChangesNothing();
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
     void endDuringTheRun_data();
     void endDuringTheRun();
+
+private:
+    // Gives the window the input; delivered is set once it has reached the
+    // window (a press's click follows by a timer).
+    static void Deliver(Input input, WindowFixture& f, bool& delivered);
 };
 
 Q_DECLARE_METATYPE(TestLongRun::Input)
@@ -216,8 +277,12 @@ void TestLongRun::captionCountsWhileTheWindowLives()
 }
 
 // Input that comes during the run acts neither during nor after it: the new
-// target stays, and the window is as the run left it.
-void TestLongRun::inputDuringTheRunIsSwallowed_data()
+// target stays, and the window is as the run left it. Assistive technology
+// reaches the controls without input events: its actions press buttons,
+// toggle boxes, edit texts and trigger menu entries directly; they change
+// nothing either, nor does a handler that a timer calls. The run goes on to
+// its end.
+void TestLongRun::inputDuringTheRunChangesNothing_data()
 {
     QTest::addColumn<Input>("input");
     QTest::newRow("click on Zieldatei löschen") << Input::Loeschen;
@@ -226,9 +291,73 @@ void TestLongRun::inputDuringTheRunIsSwallowed_data()
     QTest::newRow("typing into Kennwort") << Input::Typing;
     QTest::newRow("a file dropped on the source") << Input::Drop;
     QTest::newRow("click on Zieldatei löschen through the window") << Input::WindowClick;
+    QTest::newRow("press on Neue Walzenstellung") << Input::PressWalzenKode;
+    QTest::newRow("press on Generator Zeit") << Input::PressGeneratorZeit;
+    QTest::newRow("press on Zieldatei löschen") << Input::PressLoeschen;
+    QTest::newRow("press on the depth 16") << Input::PressOption;
+    QTest::newRow("press on Eingaben verbergen") << Input::PressAnzeigen;
+    QTest::newRow("toggling Zieldatei auto löschen") << Input::ToggleDateiLoeschen;
+    QTest::newRow("new rotor letters entered") << Input::EditWalze;
+    QTest::newRow("new key text entered") << Input::EditKennwort;
+    QTest::newRow("new target entered") << Input::EditZielDatei;
+    QTest::newRow("menu entry Quelldatei") << Input::MenuQuelldatei;
+    QTest::newRow("Zieldatei löschen called by a timer") << Input::TimerLoeschen;
 }
 
-void TestLongRun::inputDuringTheRunIsSwallowed()
+void TestLongRun::Deliver(Input input, WindowFixture& f, bool& delivered)
+{
+    const QString press = QAccessibleActionInterface::pressAction();
+    // A press clicks a moment later, by a timer.
+    const auto pressOn = [&](const char* name) {
+        delivered = false;
+        QObject::connect(f.Button(name), &QAbstractButton::clicked, [&delivered] { delivered = true; });
+        DoAction(f.Button(name), press);
+    };
+    delivered = true;
+    switch (input) {
+    case Input::Loeschen: PostClick(f.Button("Loeschen")); return;
+    case Input::Anzeigen: PostClick(f.Button("Anzeigen")); return;
+    case Input::DateiLoeschen: PostClick(f.Button("DateiLoeschen")); return;
+    case Input::Typing: PostKey(f.Field("Kennwort"), Qt::Key_X, QStringLiteral("x")); return;
+    case Input::Drop: {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(f.Path("anderes.txt"))});
+        f.DropOnSource(data);
+        return;
+    }
+    case Input::WindowClick: WindowClick(f.window(), f.Button("Loeschen")); return;
+    case Input::PressWalzenKode: pressOn("WalzenKode"); return;
+    case Input::PressGeneratorZeit: pressOn("Generator"); return;
+    case Input::PressLoeschen: pressOn("Loeschen"); return;
+    case Input::PressOption: pressOn("Option1"); return;
+    case Input::PressAnzeigen: pressOn("Anzeigen"); return;
+    case Input::ToggleDateiLoeschen:
+        DoAction(f.Button("DateiLoeschen"), QAccessibleActionInterface::toggleAction());
+        return;
+    case Input::EditWalze:
+        Accessible(f.Field("Walze"))->editableTextInterface()->replaceText(0, 6, QStringLiteral("QWERTZ"));
+        return;
+    case Input::EditKennwort:
+        Accessible(f.Field("Kennwort"))->setText(QAccessible::Value, QStringLiteral("Ein anderer Schlüssel"));
+        return;
+    case Input::EditZielDatei:
+        Accessible(f.Field("ZielDatei"))->editableTextInterface()->insertText(0, QStringLiteral("/anders"));
+        return;
+    case Input::MenuQuelldatei:
+        f.standIns.fileDialogs.ChooseNext(f.Path("anderes.txt"));
+        MenuEntry(f.window(), QStringLiteral("Quelldatei"))->actionInterface()->doAction(press);
+        return;
+    case Input::TimerLoeschen:
+        delivered = false;
+        QTimer::singleShot(0, &f.window(), [&f, &delivered] {
+            f.window().Loeschen_Click();
+            delivered = true;
+        });
+        return;
+    }
+}
+
+void TestLongRun::inputDuringTheRunChangesNothing()
 {
     QFETCH(Input, input);
     SlowFileSystem files;
@@ -238,30 +367,25 @@ void TestLongRun::inputDuringTheRunIsSwallowed()
     f.Choose(Road::Dialog, f.Path("gross.bin"));
     f.Field("Kennwort")->setFocus();
     const QStringList before = Snapshot(f.window());
+    const auto dialogs = f.standIns.fileDialogs.calls.size();
+    bool delivered = false;
     files.onRead = [&](int read) {
-        if (read != 3) {
-            return;
-        }
-        switch (input) {
-        case Input::Loeschen: PostClick(f.Button("Loeschen")); break;
-        case Input::Anzeigen: PostClick(f.Button("Anzeigen")); break;
-        case Input::DateiLoeschen: PostClick(f.Button("DateiLoeschen")); break;
-        case Input::Typing: PostKey(f.Field("Kennwort"), Qt::Key_X, QStringLiteral("x")); break;
-        case Input::Drop: {
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(f.Path("anderes.txt"))});
-            f.DropOnSource(data);
-            break;
-        }
-        case Input::WindowClick: WindowClick(f.window(), f.Button("Loeschen")); break;
+        if (read == 3) {
+            Deliver(input, f, delivered);
+        } else if (read == 4) {
+            // The run goes on until the input has come.
+            QTRY_VERIFY_WITH_TIMEOUT(delivered, 20000);
         }
     };
 
     f.Click("Start");
     NextTurns();
 
+    QVERIFY(delivered);
     QCOMPARE(files.reads, CHUNKS + 1);
     QVERIFY(f.standIns.messages.shown.isEmpty());
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    QCOMPARE(f.standIns.fileDialogs.calls.size(), dialogs);
     QCOMPARE(f.Listing(), std::string("anderes.txt gross.bin gross.zlt"));
     QCOMPARE(std::filesystem::file_size(f.Native("gross.zlt")), CHUNKS * MIB + 13);
     QCOMPARE(Snapshot(f.window()), before);
