@@ -1517,6 +1517,15 @@ struct SignalCase {
 
 class CliSignal : public testing::TestWithParam<SignalCase> {};
 
+// zeltra-cli is non-dumpable, so that its open files in /proc/PID/fd are
+// root's to see only.
+bool SeesOpenFiles()
+{
+    return geteuid() == 0;
+}
+
+constexpr const char* OPEN_FILES_UNSEEN = "only root sees the open files of zeltra-cli, which is non-dumpable";
+
 // A file in folder, other than skip, that the process has open and that has
 // reached min bytes: the temporary file it writes, named or not (an unnamed
 // one shows in /proc as "folder/#inode (deleted)").
@@ -1747,6 +1756,9 @@ TEST(CliKill, LeavesNoFileWhereTheFileSystemHasUnnamedFiles)
     if (!FolderTakesUnnamedFiles(dir / "ziel")) {
         GTEST_SKIP() << "the temporary folder's file system has no O_TMPFILE";
     }
+    if (!SeesOpenFiles()) {
+        GTEST_SKIP() << OPEN_FILES_UNSEEN;
+    }
     MakeSparseFile(dir / "gross.bin", std::int64_t{512} << 20);
 
     Child child({"gross.bin", "ziel/gross.zlt"}, InFolder(dir));
@@ -1791,6 +1803,9 @@ RunOptions FromPipe(const TempDir& dir)
 // terminal there is nobody to ask, and the program ends with status 3.
 TEST(CliRace, TargetAppearingDuringTheRunIsKept)
 {
+    if (!SeesOpenFiles()) {
+        GTEST_SKIP() << OPEN_FILES_UNSEEN;
+    }
     TempDir dir;
     Child child({"-e", "-", "brief.zlt"}, FromPipe(dir));
     child.Feed(zeltra::test::PatternBytes(100000));
@@ -1810,6 +1825,9 @@ TEST(CliRace, TargetAppearingDuringTheRunIsKept)
 // does not replace it.
 TEST(CliRace, TwoRunsForOneNameTheLaterDoesNotReplace)
 {
+    if (!SeesOpenFiles()) {
+        GTEST_SKIP() << OPEN_FILES_UNSEEN;
+    }
     TempDir dir;
     Child first({"-e", "-", "bericht.zlt"}, FromPipe(dir));
     Child second({"-e", "-", "bericht.zlt"}, FromPipe(dir));
@@ -1833,6 +1851,9 @@ TEST(CliRace, TwoRunsForOneNameTheLaterDoesNotReplace)
 // nothing.
 TEST(CliRace, FolderSwappedForALinkGetsNothing)
 {
+    if (!SeesOpenFiles()) {
+        GTEST_SKIP() << OPEN_FILES_UNSEEN;
+    }
     TempDir dir;
     fs::create_directory(dir / "ordner");
     fs::create_directory(dir / "geschuetzt");
@@ -1855,6 +1876,9 @@ TEST(CliRace, FolderSwappedForALinkGetsNothing)
 // program ends by the signal.
 TEST(CliRace, CtrlCWhileStandardInputWaits)
 {
+    if (!SeesOpenFiles()) {
+        GTEST_SKIP() << OPEN_FILES_UNSEEN;
+    }
     TempDir dir;
     Child child({"-e", "-", "brief.zlt"}, FromPipe(dir));
     child.Feed("Der Anfang");
@@ -2476,6 +2500,9 @@ TEST(CliBatchProgress, OneBarWithTheFileNameOnlyOnATerminal)
 TEST_P(CliSignal, BatchKeepsFinishedFilesAndLeavesNothingOfTheCurrentOne)
 {
     const SignalCase& c = GetParam();
+    if (!SeesOpenFiles()) {
+        GTEST_SKIP() << OPEN_FILES_UNSEEN;
+    }
     TempDir dir;
     fs::create_directory(dir / "aus");
     WriteFile(dir / "klein.txt", "klein");

@@ -115,7 +115,8 @@ void AllowCoresAsAnotherUser()
 }
 
 // Whether the process has path open, read from the kernel's list of its
-// open files.
+// open files. Only root may read that list of zeltra, which is
+// non-dumpable.
 bool HasOpen(qint64 pid, const std::string& path)
 {
     std::error_code ec;
@@ -574,6 +575,9 @@ void TestZeltraProgram::endsDuringALongRun()
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
         }
+    }
+    if (::geteuid() != 0) {
+        QSKIP("only root sees the open files of zeltra, which is non-dumpable");
     }
     TempDir folder;
     const std::string source = folder / "gross.bin";
