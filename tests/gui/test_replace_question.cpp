@@ -65,6 +65,7 @@ private slots:
     void ownUnchangedResultAsksNothing();
     void ownResultChangedSinceAsksAgain();
     void swappedKeyTextPassesTheCheck();
+    void handlersWaitWhileTheQuestionIsOpen();
 };
 
 // A file the window did not write, under the target name of a decryption or
@@ -227,6 +228,41 @@ void TestReplaceQuestion::swappedKeyTextPassesTheCheck()
     const std::string wrong = f.Read("brief.txt");
     QCOMPARE(wrong.size(), OLDER.size());
     QVERIFY(wrong != OLDER);
+}
+
+// The question opens before the run, with the key setting already read. What
+// a timer, assistive technology or a second Start does while it is open
+// changes neither the fields nor the run: one question, one run, the target
+// written with the key setting the window still shows.
+void TestReplaceQuestion::handlersWaitWhileTheQuestionIsOpen()
+{
+    WindowFixture f;
+    f.Write("brief.txt", OLDER);
+    f.Write("brief.zlt", EDITED);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    const QString walze = f.Text("Walze");
+    const QString kennwort = f.Text("Kennwort");
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+    f.standIns.messages.whileAsking = [&] {
+        f.window().WalzenKode_Click();
+        f.window().Generator_Click();
+        f.window().Loeschen_Click();
+        f.window().Start_Click();
+        f.Field("Kennwort")->setText(QStringLiteral("anders"));
+    };
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Text("Walze"), walze);
+    QCOMPARE(f.Text("Kennwort"), kennwort);
+    f.standIns.messages.whileAsking = {};
+    f.Write("zurueck.zlt", f.Read("brief.zlt"));
+    f.Field("QuellDatei")->setText(f.Path("zurueck.zlt"));
+    f.Field("ZielDatei")->setText(f.Path("zurueck.txt"));
+    f.Click("Start");
+    QCOMPARE(f.Read("zurueck.txt"), OLDER);
 }
 
 QTEST_MAIN(TestReplaceQuestion)

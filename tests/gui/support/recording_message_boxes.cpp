@@ -12,6 +12,9 @@ Answer RecordingMessageBoxes::Ask(const QString& text, QuestionButtons buttons, 
                                   Answer escapeAnswer, const QString& title)
 {
     asked.append({text, buttons, defaultAnswer, escapeAnswer, title});
+    if (whileAsking) {
+        whileAsking();
+    }
     if (!answers.isEmpty()) {
         return answers.dequeue();
     }

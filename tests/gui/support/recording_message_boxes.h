@@ -5,6 +5,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+
 #include "message_boxes.h"
 
 namespace zeltra::test {
@@ -35,6 +37,8 @@ public:
     QList<Asked> asked;
     QQueue<Answer> answers;
     bool escapeUnanswered = false;
+    // Runs while a question is open, as events do during a real one.
+    std::function<void()> whileAsking;
 };
 
 } // namespace zeltra::test
