@@ -26,6 +26,8 @@ run_packages=(
   librsvg2-bin
   # The window hands a decrypted file to the desktop's opener (xdg-open).
   xdg-utils
+  # A result file keeps the access control list of the file it replaces.
+  libacl1-dev
 )
 
 # The tests, benchmarks, fuzzing and the Debian package.

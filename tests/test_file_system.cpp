@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The file layer's identity of a file, and the extension field read through
-// the file layer, so that a failing step of it is seen by its callers.
+// The file layer's identity of a file, its access control lists, and the
+// extension field read through the file layer, so that a failing step of it
+// is seen by its callers.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "access_lists.h"
 #include "failing_file_system.h"
 #include "format/zlt_format.h"
 #include "io/file_system.h"
@@ -155,6 +157,83 @@ TEST(InspectTest, TellsKindsWithoutFollowingALink)
     EXPECT_EQ(DefaultFileSystem().Inspect(dir / "brief.txt/x", status), test::Errno(ENOTDIR));
 }
 
+// What a list becomes for a file with other permission bits, for one whose
+// owning group could not be kept, and the bits that grant no more than it.
+TEST(AccessListTest, LimitedNarrowedAndAsPermissionBits)
+{
+    struct Case {
+        const char* list;
+        unsigned mode;
+        const char* limited;
+        const char* othersAsGroup; // the limited list for another owning group
+        unsigned bits;             // those of the limited list
+    };
+    const Case cases[] = {
+        // The owning group may do nothing; the mask only lets the entry of
+        // user 4242 read, and the mode's group bits are the mask.
+        {"u::rw-,u:4242:r--,g::---,m::r--,o::---", 0640, "u::rw-,u:4242:r--,g::---,m::r--,o::---",
+         "u::rw-,u:4242:r--,g::---,m::r--,o::---", 0600},
+        // A mode without group bits closes the mask.
+        {"u::rw-,u:4242:r--,g::---,m::r--,o::---", 0600, "u::rw-,u:4242:r--,g::---,m::---,o::---",
+         "u::rw-,u:4242:r--,g::---,m::---,o::---", 0600},
+        {"u::rwx,u:4242:rwx,g::r-x,g:4343:rw-,m::rwx,o::r-x", 0750, "u::rwx,u:4242:rwx,g::r-x,g:4343:rw-,m::r-x,o::---",
+         "u::rwx,u:4242:rwx,g::---,g:4343:rw-,m::r-x,o::---", 0750},
+        // The owning group as the mask limits it.
+        {"u::rw-,u:4242:rw-,g::rw-,m::r--,o::r--", 0664, "u::rw-,u:4242:rw-,g::rw-,m::r--,o::r--",
+         "u::rw-,u:4242:rw-,g::r--,m::r--,o::r--", 0644},
+    };
+    for (const Case& c : cases) {
+        const AccessList list = test::AccessListFromText(c.list);
+        ASSERT_FALSE(list.empty()) << c.list;
+        const AccessList limited = list.LimitedTo(c.mode);
+        EXPECT_EQ(test::TextOf(limited), c.limited) << c.list;
+        EXPECT_EQ(test::TextOf(limited.WithOthersAsOwningGroup()), c.othersAsGroup) << c.list;
+        EXPECT_EQ(limited.PermissionBits(), c.bits) << c.list;
+        EXPECT_EQ(test::TextOf(list), c.list) << "the list itself stays";
+    }
+    // A list that says no more than permission bits is none.
+    EXPECT_TRUE(test::AccessListFromText("u::rw-,g::r--,o::---").empty());
+    EXPECT_TRUE(AccessList().LimitedTo(0777).empty());
+}
+
+// The list of what is under a name in a folder comes with its status, read
+// through a handle: a file that may not be read has its list read all the
+// same; a link, a folder and nothing have none.
+TEST(AccessListTest, InspectedWithTheStatus)
+{
+    test::TempDir dir;
+    if (!test::FolderKeepsAccessLists(dir.path())) {
+        GTEST_SKIP() << "the temporary folder's file system keeps no access control lists";
+    }
+    const std::string withList = "u::-w-,u:4242:r--,g::---,m::r--,o::---";
+    test::WriteFile(dir / "liste.txt", "x");
+    ASSERT_TRUE(test::SetAccessListText(dir / "liste.txt", withList));
+    test::WriteFile(dir / "ohne.txt", "x");
+    fs::create_symlink(dir / "liste.txt", dir / "verweis.txt");
+    fs::create_directory(dir / "ordner");
+    using Kind = PathStatus::Kind;
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string list;
+    };
+    const Case cases[] = {{"liste.txt", Kind::Regular, withList},
+                          {"ohne.txt", Kind::Regular, ""},
+                          {"verweis.txt", Kind::Link, ""},
+                          {"ordner", Kind::Folder, ""},
+                          {"fehlt.txt", Kind::Missing, ""}};
+    Descriptor folder;
+    ASSERT_EQ(DefaultFileSystem().OpenFolder(dir / "x", folder), std::error_code{});
+    for (const Case& c : cases) {
+        PathStatus status;
+        AccessList list = test::AccessListFromText("u::rw-,u:1:r--,g::---,m::r--,o::---");
+        EXPECT_EQ(DefaultFileSystem().InspectWithAccessListAt(folder, c.name, status, list), std::error_code{})
+            << c.name;
+        EXPECT_EQ(status.kind, c.kind) << c.name;
+        EXPECT_EQ(test::TextOf(list), c.list) << c.name;
+    }
+}
+
 // The unnamed temporary file: private, invisible, and gone when closed
 // without a name; once named, a hidden file beside the target.
 TEST(TemporaryFileTest, UnnamedUntilNamed)
@@ -177,7 +256,7 @@ TEST(TemporaryFileTest, UnnamedUntilNamed)
     ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), std::error_code{});
     const unsigned char data[] = {'a', 'b'};
     ASSERT_EQ(files.Write(file.get(), data, 2), std::error_code{});
-    ASSERT_EQ(files.SetAttributes(file.get(), FileAttributes{0640, false, 0, 0}), std::error_code{});
+    ASSERT_EQ(files.SetAttributes(file.get(), FileAttributes{0640, false, 0, 0, {}}), std::error_code{});
     ASSERT_EQ(files.Sync(file.get()), std::error_code{});
     ASSERT_EQ(files.NameTemporary(file.get(), dir / "ziel.zlt", tempPath), std::error_code{});
     ASSERT_EQ(files.CloseWritten(file), std::error_code{});

@@ -42,7 +42,7 @@ fi
 # Depends as dpkg-shlibdeps worked it out: "name (>= version), ...".
 depends=$(field Depends)
 packages=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | LC_ALL=C sort)
-needed="libc6 libstdc++6"
+needed="libc6 libstdc++6 libacl1"
 if [ "$with_window" = 1 ]; then
   # The Qt libraries the window links, Qt's German texts it loads and the
   # font it is laid out for.

@@ -77,6 +77,16 @@ std::error_code FailingFileSystem::SetAttributes(std::FILE* file, const FileAttr
     return Hit(Step::SetAttributes) ? error_ : FileSystem::SetAttributes(file, attributes);
 }
 
+std::error_code FailingFileSystem::ReadAccessList(int fd, AccessList& list)
+{
+    return Hit(Step::ReadAccessList) ? error_ : FileSystem::ReadAccessList(fd, list);
+}
+
+std::error_code FailingFileSystem::WriteAccessList(std::FILE* file, const AccessList& list)
+{
+    return Hit(Step::WriteAccessList) ? error_ : FileSystem::WriteAccessList(file, list);
+}
+
 std::error_code FailingFileSystem::Sync(std::FILE* file)
 {
     return Hit(Step::Sync) ? error_ : FileSystem::Sync(file);
@@ -140,6 +150,8 @@ const char* StepName(FailingFileSystem::Step step)
     case FailingFileSystem::Step::SyncFolder: return "sync folder";
     case FailingFileSystem::Step::Remove: return "remove";
     case FailingFileSystem::Step::OpenFolder: return "open folder";
+    case FailingFileSystem::Step::ReadAccessList: return "read access list";
+    case FailingFileSystem::Step::WriteAccessList: return "write access list";
     case FailingFileSystem::Step::Count: break;
     }
     return "?";

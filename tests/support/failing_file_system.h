@@ -38,6 +38,8 @@ public:
         SyncFolder,
         Remove,
         OpenFolder,
+        ReadAccessList,
+        WriteAccessList,
         Count
     };
 
@@ -57,6 +59,8 @@ public:
     std::error_code CreateUnnamedTemporary(const Descriptor& folder, File& file) override;
     std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override;
     std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes) override;
+    std::error_code ReadAccessList(int fd, AccessList& list) override;
+    std::error_code WriteAccessList(std::FILE* file, const AccessList& list) override;
     std::error_code Sync(std::FILE* file) override;
     std::error_code NameTemporary(const Descriptor& held, const Descriptor& folder, std::string& tempName) override;
     std::error_code CloseWritten(File& file) override;

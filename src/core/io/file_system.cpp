@@ -9,9 +9,11 @@
 #include <random>
 #include <vector>
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -249,6 +251,32 @@ void GiveOwner(int fd, const FileAttributes& attributes)
     }
 }
 
+// Whether an access control list call failed because the file system keeps
+// no lists.
+bool KeepsNoAccessLists(const std::error_code& error)
+{
+    return error == std::errc::operation_not_supported || error == std::errc::not_supported;
+}
+
+// The access control list of name in folder through a descriptor for
+// reading, for where a handle on the file (whose status is handled) leads
+// nowhere: only while name is still that file.
+std::error_code AccessListByName(const Descriptor& folder, const std::string& name, const struct stat& handled,
+                                 FileSystem& files, AccessList& list)
+{
+    errno = 0;
+    const Descriptor readable(
+        ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!readable || ::fstat(readable.get(), &st) != 0) {
+        return LastError(EIO);
+    }
+    if (st.st_dev != handled.st_dev || st.st_ino != handled.st_ino) {
+        return Errno(ESTALE);
+    }
+    return files.AccessListOf(readable.get(), list);
+}
+
 // Opens a regular file for reading without blocking on a pipe or device
 // that took its place, and reads its status from the opened file itself:
 // EISDIR or EINVAL (not a regular file) when it is anything but a file.
@@ -470,6 +498,30 @@ std::error_code FileSystem::InspectAt(const Descriptor& folder, const std::strin
     return StatusOrMissing(::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st, status);
 }
 
+std::error_code FileSystem::InspectWithAccessListAt(const Descriptor& folder, const std::string& name,
+                                                    PathStatus& status, AccessList& list)
+{
+    list = {};
+    errno = 0;
+    // A handle reads no bytes and needs no permission on the file itself.
+    const Descriptor handle(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!handle) {
+        return StatusOrMissing(-1, st, status);
+    }
+    errno = 0;
+    if (const std::error_code e = StatusOrMissing(::fstat(handle.get(), &st), st, status)) {
+        return e;
+    }
+    if (status.kind != PathStatus::Kind::Regular) {
+        return {};
+    }
+    const std::error_code e = AccessListOf(handle.get(), list);
+    // Without /proc a handle leads nowhere; a descriptor for reading does,
+    // where the process may read the file.
+    return e == std::errc::no_such_file_or_directory ? AccessListByName(folder, name, st, *this, list) : e;
+}
+
 std::error_code FileSystem::RemoveLeftovers(const Descriptor& folder, Leftovers& removed)
 {
     removed = {};
@@ -596,6 +648,7 @@ std::error_code FileSystem::SetAttributes(std::FILE* file, const FileAttributes&
 {
     const int fd = ::fileno(file);
     unsigned mode = attributes.mode & 0777U;
+    AccessList list = attributes.access.LimitedTo(mode);
     if (attributes.keepOwner) {
         GiveOwner(fd, attributes);
         struct stat st {};
@@ -605,10 +658,52 @@ std::error_code FileSystem::SetAttributes(std::FILE* file, const FileAttributes&
         if (static_cast<std::uint32_t>(st.st_gid) != attributes.group) {
             // Members of the file's group were others to the file replaced.
             mode = (mode & 0707U) | ((mode & 07U) << 3U);
+            list = list.WithOthersAsOwningGroup();
         }
     }
+    if (!list.empty()) {
+        // The list sets the group bits to its mask; where it cannot be
+        // kept, these bits stand, which grant no more than it did.
+        mode = list.PermissionBits();
+    }
     errno = 0;
-    return ::fchmod(fd, mode) == 0 ? std::error_code{} : LastError(EIO);
+    if (::fchmod(fd, mode) != 0) {
+        return LastError(EIO);
+    }
+    if (list.empty()) {
+        return {};
+    }
+    const std::error_code e = WriteAccessList(file, list);
+    return KeepsNoAccessLists(e) ? std::error_code{} : e;
+}
+
+std::error_code FileSystem::ReadAccessList(int fd, AccessList& list)
+{
+    errno = 0;
+    acl_t read = ::acl_get_fd(fd);
+    if (read == nullptr && errno == EBADF) {
+        // A handle: /proc leads to the very file it holds.
+        errno = 0;
+        read = ::acl_get_file(ProcPath(fd).c_str(), ACL_TYPE_ACCESS);
+    }
+    if (read == nullptr) {
+        return LastError(EIO);
+    }
+    list = AccessList::Adopt(read);
+    return {};
+}
+
+std::error_code FileSystem::WriteAccessList(std::FILE* file, const AccessList& list)
+{
+    errno = 0;
+    return ::acl_set_fd(::fileno(file), static_cast<acl_t>(list.get())) == 0 ? std::error_code{} : LastError(EIO);
+}
+
+std::error_code FileSystem::AccessListOf(int fd, AccessList& list)
+{
+    list = {};
+    const std::error_code e = ReadAccessList(fd, list);
+    return KeepsNoAccessLists(e) ? std::error_code{} : e;
 }
 
 std::error_code FileSystem::Sync(std::FILE* file)

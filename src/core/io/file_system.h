@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "io/access_list.h"
 #include "io/descriptor.h"
 
 namespace zeltra {
@@ -45,12 +46,14 @@ struct PathStatus {
 };
 
 // What a written file is to have before it gets its name: permission bits,
-// and optionally the owner and group (of the file it replaces).
+// optionally the owner and group (of the file it replaces), and the access
+// control list of the file it replaces or is made from, if any.
 struct FileAttributes {
     unsigned mode = 0600;
     bool keepOwner = false; // give the file owner and group
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
+    AccessList access;
 };
 
 // What a look for leftovers of earlier runs removed: named temporary files
@@ -132,6 +135,12 @@ public:
     // Status of name in folder itself (a symbolic link is not followed); a
     // missing name is Kind::Missing, not an error.
     virtual std::error_code InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status);
+    // The same, and where name is a regular file its access control list
+    // (AccessListOf), both read from one handle on the file, so that a file
+    // put in its place meanwhile cannot lend it its list. The file need not
+    // be readable.
+    std::error_code InspectWithAccessListAt(const Descriptor& folder, const std::string& name, PathStatus& status,
+                                            AccessList& list);
     // Removes the leftovers of earlier runs in folder: files under the name
     // of a named temporary file that no run holds locked and whose last
     // change is more than LEFTOVER_AGE before Now(). A live run's file, a
@@ -157,7 +166,20 @@ public:
     // Gives a written file its permission bits and, where the process may,
     // its owner and group. Where the group cannot be given, the group's
     // bits are narrowed to those of others, so that no one gains access.
+    // An access control list comes last (WriteAccessList), limited by the
+    // permission bits (AccessList::LimitedTo); the bits are then the list's
+    // own, and where the file system keeps no lists, the bits that grant no
+    // one more than the list did (AccessList::PermissionBits).
     virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes);
+    // The access control list of an open file; fd may be a mere handle on it
+    // (O_PATH). Empty where the file has permission bits alone; ENOTSUP where
+    // its file system keeps no lists.
+    virtual std::error_code ReadAccessList(int fd, AccessList& list);
+    // Gives a written file an access control list, which sets its permission
+    // bits too; ENOTSUP where its file system keeps no lists.
+    virtual std::error_code WriteAccessList(std::FILE* file, const AccessList& list);
+    // ReadAccessList, with an empty list where the file system keeps none.
+    std::error_code AccessListOf(int fd, AccessList& list);
     // Flushes a written file and waits until its data are on the disk.
     virtual std::error_code Sync(std::FILE* file);
     // Asks the system to start writing the file's data to the disk now,
