@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "access_lists.h"
 #include "expected_texts.h"
 #include "file_compare.h"
 #include "format/zlt_format.h"
@@ -2016,6 +2017,27 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliPermissions,
                                          PermissionCase{"UmaskNarrowsNewTarget", false, 077, 0644, -1, 0600},
                                          PermissionCase{"ReplacedTargetKeepsItsBits", true, 077, 0600, 0640, 0640}),
                          CaseName<PermissionCase>);
+
+// A private target with a reading entry for one other user (4242, which
+// needs no account): --ersetzen keeps the entry, and the owning group may
+// still do nothing (the group bits that ls shows are the entry's mask).
+TEST(CliAccessLists, ReplacedTargetKeepsItsEntryForAnotherUser)
+{
+    TempDir dir;
+    if (!zeltra::test::FolderKeepsAccessLists(dir.path())) {
+        GTEST_SKIP() << "the temporary folder's file system keeps no access control lists";
+    }
+    const std::string list = "u::rw-,u:4242:r--,g::---,m::r--,o::---";
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    WriteFile(dir / "brief.zlt", "vorher");
+    ASSERT_EQ(chmod((dir / "brief.zlt").c_str(), 0600), 0);
+    ASSERT_TRUE(zeltra::test::SetAccessListText(dir / "brief.zlt", list));
+    const RunResult result = RunCli({"--ersetzen", "brief.txt"}, InFolder(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(zeltra::test::AccessListText(dir / "brief.zlt"), list);
+    EXPECT_EQ(fs::file_size(dir / "brief.zlt"), 14 + zeltra::HEADER_LENGTH);
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+}
 
 // ---------------------------------------------------------------------------
 // Targets that are not files

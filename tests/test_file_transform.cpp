@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "access_lists.h"
 #include "expected_texts.h"
 #include "failing_file_system.h"
 #include "format/zlt_format.h"
@@ -518,8 +520,8 @@ struct PermissionCase {
 };
 
 // The result never becomes readable by more people than the file it
-// replaces, or, when new, than its source.
-TEST_F(FileTransformTest, ResultGetsTheTargetsOrTheSourcesPermissions)
+// replaces, or, when new, than its source: every case through files.
+void ExpectPermissionCases(FileSystem& files)
 {
     const PermissionCase cases[] = {
         {"private source, new target", false, 022, 0600, -1, 0600},
@@ -547,9 +549,55 @@ TEST_F(FileTransformTest, ResultGetsTheTargetsOrTheSourcesPermissions)
             ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.targetMode)), 0);
         }
         ScopedUmask mask(c.umask);
-        ASSERT_TRUE(TransformFile(source, target, kKey).ok()) << c.name;
+        ASSERT_TRUE(TransformFile(source, target, kKey, {}, files).ok()) << c.name;
         EXPECT_EQ(ModeOf(target), c.expected) << c.name;
     }
+}
+
+TEST_F(FileTransformTest, ResultGetsTheTargetsOrTheSourcesPermissions)
+{
+    ExpectPermissionCases(DefaultFileSystem());
+}
+
+// A file system that keeps no access control lists: it refuses every read
+// and write of one as such.
+class WithoutAccessLists : public FileSystem {
+public:
+    std::error_code ReadAccessList(int, AccessList&) override { return Refused(); }
+    std::error_code WriteAccessList(std::FILE*, const AccessList&) override { return Refused(); }
+    int asked = 0;
+
+private:
+    std::error_code Refused()
+    {
+        ++asked;
+        return std::make_error_code(std::errc::not_supported);
+    }
+};
+
+// There the permission bits come out as they always did.
+TEST_F(FileTransformTest, WithoutAccessListsThePermissionsAreAsBefore)
+{
+    WithoutAccessLists files;
+    ExpectPermissionCases(files);
+    EXPECT_GT(files.asked, 0);
+}
+
+// Whether run succeeds in a child that gives up root for the user nobody
+// first, so that permissions apply to it; without root, whether it succeeds
+// here.
+bool SucceedsAsNobody(const std::function<bool()>& run)
+{
+    if (::geteuid() != 0) {
+        return run();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && run() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Replacing a file keeps its owner and group where the process may set
@@ -576,18 +624,200 @@ TEST_F(FileTransformTest, ReplacedTargetKeepsOwnerAndGroup)
     WriteFile(dir / "gruppe.out", "vorher");
     ASSERT_EQ(::chown((dir / "gruppe.out").c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod((dir / "gruppe.out").c_str(), 0664), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(dropped && TransformFile(dir / "brief.txt", dir / "gruppe.out", kKey).ok() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(SucceedsAsNobody([&] { return TransformFile(dir / "brief.txt", dir / "gruppe.out", kKey).ok(); }));
     const struct stat byNobody = StatOf(dir / "gruppe.out");
     EXPECT_EQ(byNobody.st_uid, 65534U);
     EXPECT_EQ(byNobody.st_gid, 65534U);
     EXPECT_EQ(byNobody.st_mode & 07777U, 0644U);
+}
+
+// Access control lists: a result keeps the list of the file it replaces, a
+// new one takes its source's within the umask, and no one gains access
+// where a list cannot be kept.
+class FileTransformAccessListTest : public FileTransformTest {
+protected:
+    void SetUp() override
+    {
+        if (!test::FolderKeepsAccessLists(dir.path())) {
+            GTEST_SKIP() << "the temporary folder's file system keeps no access control lists";
+        }
+        WriteFile(dir / "brief.txt", "Geheimer Brief");
+        ASSERT_TRUE(TransformFile(dir / "brief.txt", dir / "brief.zlt", kKey).ok());
+    }
+
+    // The source of either direction, given list.
+    std::string SourceWithList(bool decrypt, const std::string& list)
+    {
+        const std::string source = dir / (decrypt ? "brief.zlt" : "brief.txt");
+        EXPECT_TRUE(test::SetAccessListText(source, list)) << list;
+        return source;
+    }
+
+    // A file under the target name, given list.
+    std::string TargetWithList(const std::string& list)
+    {
+        const std::string target = dir / "ziel.out";
+        WriteFile(target, "vorher");
+        EXPECT_TRUE(test::SetAccessListText(target, list)) << list;
+        return target;
+    }
+};
+
+// The group bits of a file with a list are its mask: 0600 with a reading
+// entry for user 4242 shows as 0640, but its owning group may do nothing.
+const std::string kPrivateWithReader = "u::rw-,u:4242:r--,g::---,m::r--,o::---";
+
+// The replaced file's list, entry by entry, whatever the source's list and
+// the umask.
+TEST_F(FileTransformAccessListTest, ReplacedTargetKeepsItsListExactly)
+{
+    const std::string lists[] = {
+        kPrivateWithReader,
+        "u::rw-,u:4242:rw-,g::r--,g:4343:r--,m::rw-,o::---",
+        // A mask narrower than an entry.
+        "u::rw-,u:4242:rwx,g::---,m::r--,o::---",
+        "u::r--,u:4242:r--,g::---,m::r--,o::r--",
+    };
+    ScopedUmask mask(077);
+    for (const bool decrypt : {false, true}) {
+        const std::string source = SourceWithList(decrypt, "u::rw-,u:5555:rw-,g::rw-,m::rw-,o::r--");
+        for (const std::string& list : lists) {
+            const std::string target = TargetWithList(list);
+            ASSERT_TRUE(TransformFile(source, target, kKey).ok()) << list;
+            EXPECT_NE(ReadFile(target), "vorher");
+            EXPECT_EQ(test::AccessListText(target), list) << (decrypt ? "decrypted" : "encrypted");
+        }
+    }
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt ziel.out");
+}
+
+// A new file takes its source's list, limited by the umask as its bits are:
+// the umask's group bits narrow the mask, and with it every named entry and
+// the owning group.
+TEST_F(FileTransformAccessListTest, NewTargetTakesTheSourcesListWithinTheUmask)
+{
+    struct Case {
+        const char* name;
+        std::string list;
+        mode_t umask;
+        std::string expected;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {"reader kept", kPrivateWithReader, 022, kPrivateWithReader, 0640},
+        {"umask closes the mask", kPrivateWithReader, 077, "u::rw-,u:4242:r--,g::---,m::---,o::---", 0600},
+        {"umask narrows mask and others", "u::rw-,u:4242:rw-,g::r--,m::rw-,o::r--", 027,
+         "u::rw-,u:4242:rw-,g::r--,m::r--,o::---", 0640},
+        {"named group", "u::rwx,g::r-x,g:4343:rwx,m::rwx,o::r-x", 022, "u::rwx,g::r-x,g:4343:rwx,m::r-x,o::r-x", 0755},
+        {"no list", "u::rw-,g::r--,o::---", 022, "u::rw-,g::r--,o::---", 0640},
+    };
+    for (const Case& c : cases) {
+        for (const bool decrypt : {false, true}) {
+            const std::string source = SourceWithList(decrypt, c.list);
+            const std::string target = dir / "neu.out";
+            ScopedUmask mask(c.umask);
+            ASSERT_TRUE(TransformFile(source, target, kKey).ok()) << c.name;
+            EXPECT_EQ(test::AccessListText(target), c.expected) << c.name << (decrypt ? ", decrypted" : "");
+            EXPECT_EQ(ModeOf(target), c.mode) << c.name;
+            fs::remove(target);
+        }
+    }
+}
+
+// Where the result cannot keep a list (its folder's file system keeps
+// none), it gets the bits that grant no one more than the list did: the
+// owning group's own entry, not the mask.
+TEST_F(FileTransformAccessListTest, WhereNoListIsKeptTheBitsGrantNoMore)
+{
+    struct Case {
+        const char* name;
+        std::string list;
+        bool replace;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {"new from a private source", kPrivateWithReader, false, 0600},
+        {"replaced private target", kPrivateWithReader, true, 0600},
+        {"owning group as the mask limits it", "u::rw-,u:4242:rw-,g::rw-,m::r--,o::---", false, 0640},
+    };
+    for (const Case& c : cases) {
+        FailingFileSystem noLists(FailingFileSystem::Step::WriteAccessList, 1, ENOTSUP);
+        const std::string source = SourceWithList(false, c.replace ? "u::rw-,g::rw-,o::rw-" : c.list);
+        const std::string target = c.replace ? TargetWithList(c.list) : dir / "neu.out";
+        ScopedUmask mask(022);
+        ASSERT_TRUE(TransformFile(source, target, kKey, {}, noLists).ok()) << c.name;
+        EXPECT_TRUE(noLists.fired()) << c.name;
+        EXPECT_EQ(ModeOf(target), c.mode) << c.name;
+        fs::remove(target);
+    }
+}
+
+// A list that cannot be read or written fails the run like any other step:
+// nothing is left, and a target keeps its contents and list.
+TEST_F(FileTransformAccessListTest, AListThatCannotBeReadOrWrittenFailsTheRun)
+{
+    struct Case {
+        FailingFileSystem::Step step;
+        bool targetExists;
+        TransformError expected;
+    };
+    const Case cases[] = {
+        {FailingFileSystem::Step::ReadAccessList, true, TransformError::TargetNotWritable},
+        {FailingFileSystem::Step::ReadAccessList, false, TransformError::SourceUnreadable},
+        {FailingFileSystem::Step::WriteAccessList, true, TransformError::WriteFailed},
+        {FailingFileSystem::Step::WriteAccessList, false, TransformError::WriteFailed},
+    };
+    const std::string source = SourceWithList(false, kPrivateWithReader);
+    for (const Case& c : cases) {
+        const std::string target = c.targetExists ? TargetWithList(kPrivateWithReader) : dir / "ziel.out";
+        const std::string before = dir.listing();
+        FailingFileSystem failing(c.step, 1, EIO);
+        const TransformStatus status = TransformFile(source, target, kKey, {}, failing);
+        const std::string name = std::string(test::StepName(c.step)) + (c.targetExists ? ", replacing" : ", new");
+        EXPECT_TRUE(failing.fired()) << name;
+        EXPECT_EQ(status.error, c.expected) << name;
+        EXPECT_EQ(status.systemError, EIO) << name;
+        EXPECT_EQ(dir.listing(), before) << name;
+        if (c.targetExists) {
+            EXPECT_EQ(ReadFile(target), "vorher") << name;
+            EXPECT_EQ(test::AccessListText(target), kPrivateWithReader) << name;
+        }
+        fs::remove(target);
+    }
+}
+
+// The list of a target that its owner may write but not read is read all
+// the same, through a handle on the file, and kept.
+TEST_F(FileTransformAccessListTest, UnreadableTargetKeepsItsList)
+{
+    const std::string list = "u::-w-,u:4242:r--,g::---,m::r--,o::---";
+    const std::string source = SourceWithList(false, "u::rw-,g::r--,o::r--");
+    const std::string target = TargetWithList(list);
+    if (::geteuid() == 0) {
+        // For nobody, in a folder open to all.
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(SucceedsAsNobody([&] { return TransformFile(source, target, kKey).ok(); }));
+    EXPECT_EQ(test::AccessListText(target), list);
+    EXPECT_EQ(fs::file_size(target), 14 + HEADER_LENGTH);
+}
+
+// Where the process may not give the result the replaced file's group, the
+// owning group's entry gets others' permissions, as its bits would: the new
+// group's members were others to the file replaced. Named entries stay.
+TEST_F(FileTransformAccessListTest, AnotherOwningGroupGetsOthersPermissions)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give files to other users";
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string source = SourceWithList(false, "u::rw-,g::r--,o::r--");
+    const std::string target = TargetWithList("u::rw-,u:4242:r--,g::rw-,m::rw-,o::r--");
+    ASSERT_EQ(::chown(target.c_str(), 0, 0), 0);
+    ASSERT_TRUE(SucceedsAsNobody([&] { return TransformFile(source, target, kKey).ok(); }));
+    EXPECT_EQ(StatOf(target).st_gid, 65534U);
+    EXPECT_EQ(test::AccessListText(target), "u::rw-,u:4242:r--,g::r--,m::rw-,o::r--");
 }
 
 // A device, a pipe, a socket or a folder in the target's place is refused

@@ -235,8 +235,9 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
         return Fail(TransformError::SameFile);
     }
     targetStatus = PathStatus{};
+    AccessList targetAccess;
     if (!target.isDescriptor()) {
-        if (const TransformStatus looked = LookAtTarget(target.path, targetStatus); !looked.ok()) {
+        if (const TransformStatus looked = LookAtTarget(target.path, targetStatus, targetAccess); !looked.ok()) {
             return looked;
         }
     }
@@ -252,9 +253,16 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
     }
     sourceIdentity_ = sourceStatus.identity;
     if (targetStatus.kind == PathStatus::Kind::Regular) {
-        attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group};
+        attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group, targetAccess};
     } else {
-        attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0};
+        // A new file takes over the source's access control list, as a copy
+        // keeping its permissions does, limited by the umask like the bits.
+        attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0, {}};
+        if (!source.isDescriptor()) {
+            if (const std::error_code e = fs_.AccessListOf(::fileno(source_.get()), attributes_.access)) {
+                return Fail(TransformError::SourceUnreadable, e);
+            }
+        }
     }
     // The length of the file as opened; a later change of it is an error.
     payloadLength_ = lengthKnown_ ? sourceStatus.size : 0;
@@ -262,8 +270,8 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
 }
 
 // Opens the target's folder, where every later step happens, and looks at
-// what is under the target name there.
-TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus& status)
+// what is under the target name there, and at its access control list.
+TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus& status, AccessList& access)
 {
     if (const std::error_code e = fs_.OpenFolder(path, folder_)) {
         // A missing folder is reported where the temporary file would be
@@ -274,7 +282,7 @@ TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus&
         folderError_ = e;
         return {};
     }
-    if (const std::error_code e = fs_.InspectAt(folder_, targetName_, status)) {
+    if (const std::error_code e = fs_.InspectWithAccessListAt(folder_, targetName_, status, access)) {
         return Fail(TransformError::TargetNotWritable, e);
     }
     // A path ending in a separator names its folder.

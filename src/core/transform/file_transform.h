@@ -111,8 +111,9 @@ PreparedKey PrepareKey(const KeySetting& key);
 // and on the disk; a failure at any point leaves no partial target, no
 // temporary file, and an existing target as it was. Only a regular file (or
 // a symbolic link, which is replaced itself) is ever replaced. The result
-// keeps the permission bits, owner and group of the file it replaces; a new
-// target gets the source's permission bits, limited by the umask.
+// keeps the permission bits, owner, group and access control list of the
+// file it replaces; a new target gets the source's permission bits and
+// access control list, limited by the umask.
 //
 // Every replace is decided when it happens. The target's folder is opened
 // at Begin and the result named there, whatever its path means by then. A
@@ -179,7 +180,7 @@ public:
 private:
     TransformStatus Fail(TransformError error, const std::error_code& systemError = {});
     TransformStatus OpenSource(const TransformEnd& source, const TransformEnd& target, PathStatus& status);
-    TransformStatus LookAtTarget(const std::string& path, PathStatus& status);
+    TransformStatus LookAtTarget(const std::string& path, PathStatus& status, AccessList& access);
     TransformStatus CheckHeader(CheckValue check);
     TransformStatus OpenTarget(const TransformEnd& target, const TransformObserver& observer,
                                const PathStatus& targetStatus);
