@@ -691,6 +691,26 @@ TEST_F(FileTransformAccessListTest, ReplacedTargetKeepsItsListExactly)
     EXPECT_EQ(dir.listing(), "brief.txt brief.zlt ziel.out");
 }
 
+// A folder's default list is for files made new in it: a replaced file keeps
+// its own list, or its bits alone, and a user named only in the default
+// list gains nothing.
+TEST_F(FileTransformAccessListTest, ReplacedTargetTakesNothingFromItsFoldersDefaultList)
+{
+    const std::string lists[] = {"u::rw-,g::r--,o::---", "u::rw-,g::---,o::---", kPrivateWithReader};
+    fs::create_directory(dir / "geteilt");
+    ASSERT_TRUE(test::SetDefaultAccessListText(dir / "geteilt", "u::rw-,u:5555:rw-,g::rw-,m::rw-,o::r--"));
+    const std::string source = SourceWithList(false, "u::rw-,g::r--,o::r--");
+    const std::string target = dir / "geteilt/ziel.out";
+    for (const std::string& list : lists) {
+        WriteFile(target, "vorher");
+        ASSERT_TRUE(test::SetAccessListText(target, list)) << list;
+        ASSERT_TRUE(TransformFile(source, target, kKey).ok()) << list;
+        EXPECT_EQ(ReadFile(target).size(), 14 + HEADER_LENGTH) << list;
+        EXPECT_EQ(test::AccessListText(target), list);
+        fs::remove(target);
+    }
+}
+
 // A new file takes its source's list, limited by the umask as its bits are:
 // the umask's group bits narrow the mask, and with it every named entry and
 // the owning group.

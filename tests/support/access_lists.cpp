@@ -35,10 +35,24 @@ bool FolderKeepsAccessLists(const std::filesystem::path& folder)
     return kept;
 }
 
-bool SetAccessListText(const std::string& path, const std::string& text)
+namespace {
+
+bool SetListText(const std::string& path, acl_type_t type, const std::string& text)
 {
     const OwnedList list(acl_from_text(text.c_str()), acl_free);
-    return list && acl_set_file(path.c_str(), ACL_TYPE_ACCESS, static_cast<acl_t>(list.get())) == 0;
+    return list && acl_set_file(path.c_str(), type, static_cast<acl_t>(list.get())) == 0;
+}
+
+} // namespace
+
+bool SetAccessListText(const std::string& path, const std::string& text)
+{
+    return SetListText(path, ACL_TYPE_ACCESS, text);
+}
+
+bool SetDefaultAccessListText(const std::string& folder, const std::string& text)
+{
+    return SetListText(folder, ACL_TYPE_DEFAULT, text);
 }
 
 std::string AccessListText(const std::string& path)

@@ -16,6 +16,8 @@ namespace zeltra::test {
 bool FolderKeepsAccessLists(const std::filesystem::path& folder);
 // Gives the file at path the list text; false where it cannot.
 bool SetAccessListText(const std::string& path, const std::string& text);
+// Gives a folder the default list that files made in it inherit.
+bool SetDefaultAccessListText(const std::string& folder, const std::string& text);
 // The list of the file at path, or of permission bits alone where it has
 // none ("u::rw-,g::r--,o::---"); "" where it cannot be read.
 std::string AccessListText(const std::string& path);

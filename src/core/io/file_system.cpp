@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -256,6 +257,22 @@ void GiveOwner(int fd, const FileAttributes& attributes)
 bool KeepsNoAccessLists(const std::error_code& error)
 {
     return error == std::errc::operation_not_supported || error == std::errc::not_supported;
+}
+
+// Where a written file took over a list from its folder's default list,
+// leaves it its permission bits (mode) alone.
+std::error_code DropInheritedAccessList(FileSystem& files, int fd, unsigned mode)
+{
+    AccessList inherited;
+    if (const std::error_code e = files.AccessListOf(fd, inherited); e || inherited.empty()) {
+        return e;
+    }
+    const std::unique_ptr<void, int (*)(void*)> bits(::acl_from_mode(static_cast<mode_t>(mode)), ::acl_free);
+    errno = 0;
+    if (!bits || ::acl_set_fd(fd, static_cast<acl_t>(bits.get())) != 0) {
+        return LastError(EIO);
+    }
+    return {};
 }
 
 // The access control list of name in folder through a descriptor for
@@ -671,7 +688,7 @@ std::error_code FileSystem::SetAttributes(std::FILE* file, const FileAttributes&
         return LastError(EIO);
     }
     if (list.empty()) {
-        return {};
+        return attributes.exactAccess ? DropInheritedAccessList(*this, fd, mode) : std::error_code{};
     }
     const std::error_code e = WriteAccessList(file, list);
     return KeepsNoAccessLists(e) ? std::error_code{} : e;

@@ -54,6 +54,9 @@ struct FileAttributes {
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
     AccessList access;
+    // access is all the file is to have: where it is empty, not even a list
+    // that the file took over from its folder's default list when made.
+    bool exactAccess = false;
 };
 
 // What a look for leftovers of earlier runs removed: named temporary files
@@ -170,6 +173,8 @@ public:
     // permission bits (AccessList::LimitedTo); the bits are then the list's
     // own, and where the file system keeps no lists, the bits that grant no
     // one more than the list did (AccessList::PermissionBits).
+    // With exactAccess and no list, a list from the folder's default list
+    // gives way to the permission bits alone.
     virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes);
     // The access control list of an open file; fd may be a mere handle on it
     // (O_PATH). Empty where the file has permission bits alone; ENOTSUP where

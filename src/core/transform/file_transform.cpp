@@ -253,11 +253,12 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
     }
     sourceIdentity_ = sourceStatus.identity;
     if (targetStatus.kind == PathStatus::Kind::Regular) {
-        attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group, targetAccess};
+        // Exactly the replaced file's list, not its folder's default one.
+        attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group, targetAccess, true};
     } else {
         // A new file takes over the source's access control list, as a copy
         // keeping its permissions does, limited by the umask like the bits.
-        attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0, {}};
+        attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0, {}, false};
         if (!source.isDescriptor()) {
             if (const std::error_code e = fs_.AccessListOf(::fileno(source_.get()), attributes_.access)) {
                 return Fail(TransformError::SourceUnreadable, e);
