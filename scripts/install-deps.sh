@@ -17,6 +17,8 @@ run_packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   # The window loads the toolkit's font configuration early, itself.
   libfontconfig-dev
+  # The digests of what a run reads and writes (XXH3-128).
+  libxxhash-dev
   fonts-dejavu-core
   # The window's face where MS Sans Serif is missing (Arial's metrics).
   fonts-liberation2

@@ -192,6 +192,52 @@ TEST_F(FileTransformTest, EitherThreadCombinesTheSameBytes)
     }
 }
 
+// What a run read and wrote, followed as the bytes passed, in both
+// directions: the fingerprints that reading both files afterwards gives,
+// for payloads written at once and by the chunk writer's thread, whichever
+// thread combined them. A decrypted source's extension field comes along.
+TEST_F(FileTransformTest, FingerprintsFollowTheBytesOnTwoThreads)
+{
+    constexpr std::size_t kChunk = FileTransform::CHUNK_SIZE;
+    const PreparedKey key = PrepareKey(kKey);
+    const auto fingerprintOf = [](const std::string& path) {
+        FileFingerprint fingerprint;
+        EXPECT_FALSE(FingerprintFile(DefaultFileSystem(), path, fingerprint));
+        return fingerprint;
+    };
+    const auto same = [](const FileFingerprint& a, const FileFingerprint& b) {
+        return a.identity == b.identity && a.digest == b.digest;
+    };
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 13, 3 * kChunk + 7}) {
+        for (const bool slowReads : {true, false}) {
+            SCOPED_TRACE(testing::Message() << size << (slowReads ? " slow reads" : " slow writes"));
+            PacedFileSystem paced(slowReads);
+            WriteFile(dir / "a.bin", PatternBytes(size, static_cast<unsigned>(size)));
+            fs::remove(dir / "a.zlt");
+            fs::remove(dir / "b.bin");
+            RunFingerprints encrypted;
+            TransformSettings settings;
+            settings.fingerprints = &encrypted;
+            ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.bin"), TransformEnd::Path(dir / "a.zlt"), key, {},
+                                      settings, paced)
+                            .ok());
+            EXPECT_TRUE(same(encrypted.source, fingerprintOf(dir / "a.bin")));
+            EXPECT_TRUE(same(encrypted.target, fingerprintOf(dir / "a.zlt")));
+            RunFingerprints decrypted;
+            settings.fingerprints = &decrypted;
+            ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.zlt"), TransformEnd::Path(dir / "b.bin"), key, {},
+                                      settings, paced)
+                            .ok());
+            EXPECT_TRUE(same(decrypted.source, fingerprintOf(dir / "a.zlt")));
+            EXPECT_TRUE(same(decrypted.target, fingerprintOf(dir / "b.bin")));
+            EXPECT_EQ(decrypted.extensionField, "bin");
+            if (size > kChunk) {
+                break; // the pace matters only where the chunk writer has its thread
+            }
+        }
+    }
+}
+
 TEST_F(FileTransformTest, EmptySourceGivesBareHeaderAndBack)
 {
     EXPECT_EQ(RoundTrip(""), "");
@@ -1210,6 +1256,40 @@ TransformSettings ReadOnTwoThreads()
     TransformSettings settings;
     settings.readOnTwoThreads = true;
     return settings;
+}
+
+// A run that names no result, and one that writes to a descriptor, leave
+// the fingerprints as they were.
+TEST_F(FileTransformTest, FingerprintsOnlyOfAResultWithAName)
+{
+    WriteFile(dir / "a.bin", PatternBytes(3 * FileTransform::CHUNK_SIZE));
+    ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "a.zlt", kKey).ok());
+    RunFingerprints fingerprints;
+    fingerprints.extensionField = "vor";
+    TransformSettings settings;
+    settings.fingerprints = &fingerprints;
+    const auto untouched = [&fingerprints] {
+        return fingerprints.extensionField == "vor" && fingerprints.source.identity == FileIdentity{} &&
+               fingerprints.target.digest == Digest{};
+    };
+    const PreparedKey wrong = PrepareKey(MakeKey("ABCDEF", "000000", "anders"));
+    EXPECT_EQ(
+        TransformEnds(TransformEnd::Path(dir / "a.zlt"), TransformEnd::Path(dir / "b.bin"), wrong, {}, settings).error,
+        TransformError::WrongKey);
+    EXPECT_TRUE(untouched());
+    EXPECT_EQ(
+        TransformEnds(TransformEnd::Path(dir / "a.zlt"), TransformEnd::Path(dir / "b.bin"), PrepareKey(kKey),
+                      Watching([](std::uint64_t done, std::uint64_t) { return done < FileTransform::CHUNK_SIZE; }),
+                      settings)
+            .error,
+        TransformError::Interrupted);
+    EXPECT_TRUE(untouched());
+    {
+        const TargetDescriptor out(dir / "c.bin");
+        EXPECT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.zlt"), out.end(), PrepareKey(kKey), {}, settings).ok());
+    }
+    EXPECT_TRUE(untouched());
+    EXPECT_EQ(dir.listing(), "a.bin a.zlt c.bin");
 }
 
 // The source read on two threads, as zeltra-cli asks for when it writes to

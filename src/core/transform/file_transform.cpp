@@ -37,18 +37,21 @@ std::error_code SourceReason(const std::error_code& error)
 
 // Reads a zlt header from file and compares its check field with check:
 // None when they match, WrongKey when not, NotZltFile for a file too short or
-// a field that is not ten digits.
-TransformStatus ReadHeaderCheck(FileSystem& fs, std::FILE* file, CheckValue check)
+// a field that is not ten digits. header, if given, gets the bytes read.
+TransformStatus ReadHeaderCheck(FileSystem& fs, std::FILE* file, CheckValue check, std::string* header = nullptr)
 {
-    unsigned char header[HEADER_LENGTH];
+    unsigned char bytes[HEADER_LENGTH];
     std::size_t got = 0;
-    if (const std::error_code e = fs.Read(file, header, HEADER_LENGTH, got)) {
+    if (const std::error_code e = fs.Read(file, bytes, HEADER_LENGTH, got)) {
         return {TransformError::SourceUnreadable, e.value()};
+    }
+    if (header != nullptr) {
+        header->assign(reinterpret_cast<const char*>(bytes), got);
     }
     if (got < HEADER_LENGTH) {
         return {TransformError::NotZltFile, 0};
     }
-    const std::string field(reinterpret_cast<const char*>(header) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
+    const std::string field(reinterpret_cast<const char*>(bytes) + EXTENSION_FIELD_LENGTH, CHECK_FIELD_LENGTH);
     const std::optional<CheckValue> stored = ParseCheckField(field);
     if (!stored) {
         return {TransformError::NotZltFile, 0};
@@ -173,6 +176,7 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     sourcePath_ = source.isDescriptor() ? std::string() : source.path;
     confirmReplace_ = observer.confirmReplace;
     targetFolders_ = settings.targetFolders;
+    FollowBytes(!source.isDescriptor() && !target.isDescriptor() ? settings.fingerprints : nullptr);
     // A result file waits for the disk: after every chunk its write-back
     // starts, and there one thread writing while the other reads ahead
     // (ChunkWriter) measured faster. Whole chunks on two threads are for
@@ -201,9 +205,12 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     if (direction_ == Direction::Encrypt) {
         const std::string field = settings.extensionField.value_or(ExtensionField(source.path));
         const std::string header = field + FormatCheckValue(check);
-        if (const std::error_code e =
-                fs_.Write(temp_.get(), reinterpret_cast<const unsigned char*>(header.data()), header.size())) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(header.data());
+        if (const std::error_code e = fs_.Write(temp_.get(), bytes, header.size())) {
             return Fail(TransformError::WriteFailed, e);
+        }
+        if (targetDigest_) {
+            targetDigest_->Update(bytes, header.size());
         }
     }
     return {};
@@ -297,9 +304,14 @@ TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus&
 // target is touched.
 TransformStatus FileTransform::CheckHeader(CheckValue check)
 {
-    const TransformStatus checked = ReadHeaderCheck(fs_, source_.get(), check);
+    std::string header;
+    const TransformStatus checked = ReadHeaderCheck(fs_, source_.get(), check, &header);
     if (!checked.ok()) {
         return Fail(checked.error, std::error_code(checked.systemError, std::generic_category()));
+    }
+    if (sourceDigest_) {
+        sourceDigest_->Update(reinterpret_cast<const unsigned char*>(header.data()), header.size());
+        extensionField_ = header.substr(0, EXTENSION_FIELD_LENGTH);
     }
     if (lengthKnown_) {
         payloadLength_ -= HEADER_LENGTH;
@@ -409,8 +421,13 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, payloadLength_)) : CHUNK_SIZE;
     // The buffers sit within their pages as the chunks sit in the target,
     // behind the header in an encrypted one.
-    ChunkWriter writer(fs_, temp_.get(), chunk, direction_ == Direction::Encrypt ? HEADER_LENGTH : 0,
-                       {!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_});
+    ChunkWriter::Options options{!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_, {}};
+    if (targetDigest_) {
+        options.beforeWrite = [digest = targetDigest_.get()](const unsigned char* bytes, std::size_t n) {
+            digest->Update(bytes, n);
+        };
+    }
+    ChunkWriter writer(fs_, temp_.get(), chunk, direction_ == Direction::Encrypt ? HEADER_LENGTH : 0, options);
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
     };
@@ -426,6 +443,10 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         }
         if (lengthKnown_ && got < want) {
             return failed(TransformError::SourceChanged);
+        }
+        // Read on this thread, in order: the source's bytes as they come.
+        if (sourceDigest_) {
+            sourceDigest_->Update(out, got);
         }
         const std::size_t keyOffset = static_cast<std::size_t>(done % BLOCK_SIZE);
         const auto combine = [&upper, keyOffset](unsigned char* data, std::size_t from, std::size_t to) {
@@ -533,6 +554,7 @@ TransformStatus FileTransform::Commit(const TransformObserver& observer)
     if (const TransformStatus placed = Place(); !placed.ok()) {
         return placed;
     }
+    TellFingerprints();
     held_.reset();
     if (targetFolders_ != nullptr) {
         targetFolders_->Named(std::move(folder_), target_);
@@ -605,6 +627,36 @@ TransformStatus FileTransform::Place()
         return {};
     }
     return Fail(TransformError::CommitFailed, std::make_error_code(std::errc::file_exists));
+}
+
+void FileTransform::FollowBytes(RunFingerprints* fingerprints)
+{
+    fingerprints_ = fingerprints;
+    sourceDigest_.reset();
+    targetDigest_.reset();
+    extensionField_.clear();
+    if (fingerprints_ != nullptr) {
+        sourceDigest_ = std::make_unique<ContentDigest>();
+        targetDigest_ = std::make_unique<ContentDigest>();
+    }
+}
+
+// The result's identity is taken through the file itself right after the
+// naming (which changes its status), so that a later edit under the name,
+// however soon, is seen as one.
+void FileTransform::TellFingerprints()
+{
+    if (fingerprints_ == nullptr) {
+        return;
+    }
+    FileIdentity result;
+    // Without it the result counts as changed until its bytes say otherwise.
+    if (fs_.IdentifyDescriptor(held_, result)) {
+        result = FileIdentity{};
+    }
+    fingerprints_->source = {sourceIdentity_, sourceDigest_->Value()};
+    fingerprints_->target = {result, targetDigest_->Value()};
+    fingerprints_->extensionField = extensionField_;
 }
 
 PreparedKey PrepareKey(const KeySetting& key)

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "io/content_digest.h"
 #include "io/descriptor.h"
 #include "io/file_system.h"
 #include "key/check_value.h"
@@ -69,6 +71,20 @@ struct TransformEnd {
     static TransformEnd Descriptor(int fd) { return {{}, fd}; }
 };
 
+// What a run read and wrote, seen as the bytes passed, for a caller that
+// later wants to tell whether either file still holds them without reading
+// it again. Filled in by a run between two paths that succeeds.
+struct RunFingerprints {
+    // The source as it was opened, and every byte of it (a zlt file's header
+    // too).
+    FileFingerprint source;
+    // The result right after it got its name, and every byte written into
+    // it (the header too).
+    FileFingerprint target;
+    // The extension field of a decrypted source's header.
+    std::string extensionField;
+};
+
 // How a run may differ from what the source name decides.
 struct TransformSettings {
     // The direction, whatever the source name says.
@@ -91,6 +107,12 @@ struct TransformSettings {
     // each once, and each is synced once, when the caller says, instead of
     // after every file (TargetFolders::SyncAll).
     TargetFolders* targetFolders = nullptr;
+    // Where a run between two paths leaves the fingerprints of its source
+    // and its result. The digests follow the bytes on their way: the
+    // source's on the calling thread as each chunk is read, the result's on
+    // the thread that writes it, in order; the payload then moves as
+    // without readOnTwoThreads.
+    RunFingerprints* fingerprints = nullptr;
 };
 
 // The keystream and check value of a usable key setting, derived once for
@@ -198,6 +220,11 @@ private:
     // Gives the result its name in the target's folder, asking again where
     // something not agreed to is there.
     TransformStatus Place();
+    // Digests for what is read and written from now on when fingerprints
+    // is given, else none.
+    void FollowBytes(RunFingerprints* fingerprints);
+    // Hands the fingerprints of a run that has named its result to the caller.
+    void TellFingerprints();
 
     FileSystem& fs_;
     Direction direction_ = Direction::Encrypt;
@@ -223,6 +250,12 @@ private:
     // that was agreed to.
     std::optional<FileIdentity> consent_;
     TargetFolders* targetFolders_ = nullptr;
+    // The digests of what is read and written, and where they go; none
+    // without TransformSettings::fingerprints.
+    RunFingerprints* fingerprints_ = nullptr;
+    std::unique_ptr<ContentDigest> sourceDigest_;
+    std::unique_ptr<ContentDigest> targetDigest_;
+    std::string extensionField_;
     FileSystem::File source_;
     FileSystem::File temp_;
     // The temporary file, locked, after its stream is closed: named through
