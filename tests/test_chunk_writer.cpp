@@ -82,7 +82,7 @@ TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
                 std::error_code error;
                 std::string expected;
                 {
-                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false});
+                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false, {}});
                     expected = SubmitChunks(writer, lengths, error);
                     EXPECT_FALSE(writer.Finish());
                 }
@@ -105,7 +105,7 @@ TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
             RecordingFileSystem fs;
             fs.failAt = failAt;
             std::error_code error;
-            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false, {}});
             SubmitChunks(writer, lengths, error);
             EXPECT_EQ(writer.Finish(), test::Errno(ENOSPC));
             EXPECT_TRUE(!error || error == test::Errno(ENOSPC));
@@ -124,7 +124,7 @@ TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
         SCOPED_TRACE(testing::Message() << "background " << background);
         RecordingFileSystem fs;
         {
-            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false, {}});
             for (int i = 0; i < 5; ++i) {
                 std::memset(writer.Buffer(), 'a' + i, 3);
                 const auto upper = [](unsigned char* data, std::size_t from, std::size_t to) {
@@ -140,6 +140,44 @@ TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
     }
 }
 
+// What the file receives can be watched: each chunk, finished by its step,
+// right before its own write, in order, also when the steps of a chunk
+// are shared between the two threads.
+TEST(ChunkWriterTest, BeforeWriteSeesEachFinishedChunkRightBeforeItsWrite)
+{
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "background " << background);
+        RecordingFileSystem fs;
+        std::string seen;
+        ChunkWriter::Options options{background, false, {}};
+        options.beforeWrite = [&fs, &seen](const unsigned char* chunk, std::size_t n) {
+            const std::lock_guard<std::mutex> lock(fs.mutex);
+            seen.append(reinterpret_cast<const char*>(chunk), n);
+            fs.events += 'b';
+        };
+        constexpr std::size_t kBig = 3 * ChunkWriter::SLICE_SIZE + 5;
+        std::string expected;
+        {
+            ChunkWriter writer(fs, nullptr, kBig, 0, options);
+            for (int i = 0; i < 7; ++i) {
+                const std::size_t n = i == 6 ? 17 : kBig;
+                std::memset(writer.Buffer(), 'a' + i, n);
+                expected.append(n, static_cast<char>('A' + i));
+                const auto upper = [](unsigned char* data, std::size_t from, std::size_t to) {
+                    for (std::size_t k = from; k < to; ++k) {
+                        data[k] = static_cast<unsigned char>(data[k] - 'a' + 'A');
+                    }
+                };
+                EXPECT_FALSE(writer.Submit(n, upper));
+            }
+            EXPECT_FALSE(writer.Finish());
+        }
+        EXPECT_TRUE(seen == expected);
+        EXPECT_TRUE(fs.written == expected);
+        EXPECT_EQ(fs.events, "bwbwbwbwbwbwbw");
+    }
+}
+
 // Asked for, the disk is started on every chunk written, and only on one
 // written.
 TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
@@ -152,7 +190,7 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
             fs.failAt = failAt;
             std::error_code error;
             {
-                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true});
+                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true, {}});
                 SubmitChunks(writer, lengths, error);
                 writer.Finish();
             }
@@ -217,7 +255,7 @@ TEST(ChunkWriterTest, CallerSharesTheStepOnlyWhileItWouldWait)
     };
     std::string expected;
     {
-        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false});
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false, {}});
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
             std::memset(writer.Buffer(), static_cast<int>('a' + chunk), kChunk);
             expected.append(kChunk, static_cast<char>('b' + chunk));
@@ -277,7 +315,7 @@ TEST(ChunkWriterTest, WriterWaitsForTheCallersLastSlice)
     };
     std::string expected;
     {
-        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false});
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false, {}});
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
             std::memset(writer.Buffer(), static_cast<int>('a' + chunk), kChunk);
             expected.append(kChunk, static_cast<char>('b' + chunk));

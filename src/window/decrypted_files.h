@@ -1,30 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
-
-#include <optional>
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "io/content_digest.h"
 #include "io/file_system.h"
 #include "key/keystream.h"
+#include "transform/file_transform.h"
 #include "transform/transform_error.h"
 
 namespace zeltra {
 
+// Whether the times of a file's identity move with every edit, so that an
+// unchanged identity means unchanged bytes: not on a file system whose
+// times are whole seconds.
+bool TimesTellEdits(const FileIdentity& identity);
+
 // The files that decryptions of this run wrote. For each the program keeps
-// what it needs at the end: the identity and the content digest the file had
-// when the decryption had written it, the zlt file it came from with that
-// file's identity, digest and extension field, and the key setting that
+// what the decryption saw as the bytes passed (RunFingerprints): the
+// identity and digest of the file it wrote, and of the zlt file it came
+// from with that file's extension field; and the key setting that
 // decrypted it. The key settings live in memory only and are overwritten
 // when a file is forgotten.
 //
 // A file is unchanged while it holds the bytes the decryption wrote, even
 // when an editor saved it again or replaced it by a copy; it is changed when
-// its bytes differ. Whatever is not a regular file under the path any more
-// is never touched.
+// its bytes differ. Its identity alone tells that only where it cannot be
+// fooled: the same file with the same size, modification and change time
+// (which no call can set back), on a file system whose times are finer than
+// whole seconds. Otherwise its bytes are read and compared. Whatever is not
+// a regular file under the path any more is never touched.
 class DecryptedFiles {
 public:
     explicit DecryptedFiles(FileSystem& fs) : fs_(fs) {}
@@ -32,40 +42,62 @@ public:
     DecryptedFiles(const DecryptedFiles&) = delete;
     DecryptedFiles& operator=(const DecryptedFiles&) = delete;
 
-    // A decryption of source with key has just written path. A path that
-    // cannot be identified is not remembered, and so never touched.
-    void Remember(const std::string& path, const std::string& source, const KeySetting& key);
+    // A decryption of source with key has just written path; run holds
+    // what it saw of both files.
+    void Remember(const std::string& path, const std::string& source, const KeySetting& key,
+                  const RunFingerprints& run);
 
-    enum class Condition { Gone, Unchanged, Changed };
+    // How a file compares with what the decryption saw of it.
+    enum class Condition {
+        Gone,      // nothing under its name, or no regular file
+        Unchanged, // the same bytes
+        Changed,   // other bytes
+        Unknown,   // not known without reading it, and it was not read
+    };
 
-    // One remembered file as it is now.
-    struct Review {
-        std::string path;
-        Condition condition = Condition::Gone;
-        std::string source;
-        // Gone or Changed when the zlt file is no longer the one decrypted,
-        // or when another file of the same end is encrypted into it.
-        Condition sourceCondition = Condition::Unchanged;
-        // Where encrypting the file again goes: into its source while that
-        // is unchanged, else to a free name beside it ("brief (2).zlt").
-        std::string encryptTo;
+    // One look at a file: its condition and, when unchanged, the identity
+    // it had when that was seen.
+    struct Look {
+        Condition condition = Condition::Unknown;
+        FileIdentity identity;
+    };
+
+    // Whether a look may read a file whose identity cannot tell, and what
+    // is asked after every chunk it reads (true ends the reading, and the
+    // file is Unknown).
+    struct Reading {
+        bool allowed = true;
+        std::function<bool()> stop;
     };
 
     std::size_t size() const { return written_.size(); }
+    const std::string& path(std::size_t i) const { return written_.at(i).path; }
+    const std::string& source(std::size_t i) const { return written_.at(i).source; }
 
-    // Looks at remembered file i. claimed: zlt files that other files of
-    // the same end will be encrypted into.
-    Review Examine(std::size_t i, const std::set<std::string>& claimed);
+    // Remembered file i as it is now.
+    Look LookAtFile(std::size_t i, const Reading& reading) const;
+    // Its zlt file as it is now: Unchanged while it is the file decrypted.
+    Look LookAtSource(std::size_t i, const Reading& reading) const;
 
-    // Encrypts remembered file i into to, with the key setting and the
-    // extension field of its decryption; to is replaced only by a complete
-    // file.
-    TransformStatus Reencrypt(std::size_t i, const std::string& to);
+    // Deletes file i when it is still the file seen (its identity then);
+    // EAGAIN, and nothing deleted, when it changed since.
+    std::error_code RemoveIfStill(std::size_t i, const FileIdentity& seen);
 
-    // For an end with nobody to ask: removes the unchanged files, keeps the
-    // changed ones as they are and forgets them all. Failures are not
-    // reported: the program is ending.
-    void RemoveUnchanged();
+    // "brief.zlt" gives "brief (2).zlt", "brief (3).zlt", ...; a name that
+    // ends in "zlt" without a dot keeps it whole. The first name beside
+    // file i's zlt file that is neither on disk nor in taken.
+    std::string FreeNameBeside(std::size_t i, const std::set<std::string>& taken) const;
+
+    // Encrypts file i again, with the key setting and the extension field
+    // of its decryption: into its zlt file while intoSource and while that
+    // is still the one decrypted (looked at again right before it is
+    // replaced), else into a new file beside it, whose name is given so
+    // that an existing one fails (then the next free name is tried).
+    // written: the file written. From then on file i counts as decrypted
+    // from that file, with the bytes it had when it was read for the
+    // encryption.
+    TransformStatus Reencrypt(std::size_t i, bool intoSource, const Reading& reading, const TransformObserver& observer,
+                              std::string& written);
 
     // Forgets every file and overwrites the key settings.
     void Forget();
@@ -73,18 +105,16 @@ public:
 private:
     struct Written {
         std::string path;
-        FileIdentity identity;
-        std::optional<QByteArray> digest;
+        FileFingerprint file;
         std::string source;
-        FileIdentity sourceIdentity;
-        std::optional<QByteArray> sourceDigest;
+        FileFingerprint sourceFile;
         std::string extensionField;
         KeySetting key;
     };
 
-    Condition ConditionOf(const std::string& path, const FileIdentity& identity,
-                          const std::optional<QByteArray>& digest);
-    std::string FreeNameBeside(const std::string& zlt, const std::set<std::string>& claimed);
+    Look Compare(const std::string& path, const FileFingerprint& then, const Reading& reading) const;
+    TransformStatus EncryptInto(std::size_t i, const std::string& to, const TransformObserver& observer,
+                                RunFingerprints& run);
 
     FileSystem& fs_;
     std::vector<Written> written_;

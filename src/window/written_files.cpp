@@ -3,17 +3,16 @@
 
 #include <algorithm>
 
+#include "decrypted_files.h"
+
 namespace zeltra {
 
-void WrittenFiles::Remember(const std::string& path)
+void WrittenFiles::Remember(const std::string& path, const FileIdentity& identity)
 {
     written_.erase(
         std::remove_if(written_.begin(), written_.end(), [&path](const Written& w) { return w.path == path; }),
         written_.end());
-    FileIdentity identity;
-    if (!fs_.Identify(path, identity)) {
-        written_.push_back({path, identity});
-    }
+    written_.push_back({path, identity});
 }
 
 bool WrittenFiles::Unchanged(const std::string& path) const
@@ -24,7 +23,7 @@ bool WrittenFiles::Unchanged(const std::string& path) const
         return false;
     }
     FileIdentity now;
-    return !fs_.Identify(path, now) && now == found->identity;
+    return !fs_.Identify(path, now) && now == found->identity && TimesTellEdits(now);
 }
 
 } // namespace zeltra

@@ -11,14 +11,14 @@ namespace zeltra {
 // The files that transforms of this run wrote, encrypted or decrypted, each
 // with the identity it had right after it was written. Such a file may be
 // replaced again without asking as long as it is still that very file,
-// unchanged.
+// unchanged, on a file system whose times show every edit.
 class WrittenFiles {
 public:
     explicit WrittenFiles(FileSystem& fs) : fs_(fs) {}
 
-    // A transform has just written path. A path that cannot be identified
-    // is not remembered.
-    void Remember(const std::string& path);
+    // A transform has just written path, which had identity right after it
+    // got its name.
+    void Remember(const std::string& path, const FileIdentity& identity);
 
     // Whether path still names a file this run wrote, unchanged since.
     bool Unchanged(const std::string& path) const;

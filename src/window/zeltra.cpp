@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "exit_feedback.h"
+#include "exit_settlement.h"
 #include "field_hold.h"
 #include "file_dialog.h"
 #include "file_dialog_request.h"
@@ -429,6 +431,11 @@ void Zeltra::Start_Click()
     const std::string target = Utf8(form_.ZielDatei->text());
     bool decrypting = false;
     bool openAfter = false;
+    // What the run saw of both files, so that nothing is read again to tell
+    // later whether the person changed them.
+    RunFingerprints fingerprints;
+    TransformSettings settings;
+    settings.fingerprints = &fingerprints;
     std::optional<RunFeedback> feedback;
     TransformObserver observer;
     observer.confirmReplace = [this](const std::string& path) { return MayReplace(path); };
@@ -442,7 +449,8 @@ void Zeltra::Start_Click()
     observer.beforeNaming = [&] { return feedback->CancelledBeforeNaming(); };
     running_ = true;
     std::optional<FieldHold> hold(std::in_place, *this);
-    const TransformStatus done = TransformFile(source, target, prepared, observer, platform_.files);
+    const TransformStatus done = TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), prepared,
+                                               observer, settings, platform_.files);
     run_ = nullptr;
     feedback.reset();
     hold.reset();
@@ -459,9 +467,9 @@ void Zeltra::Start_Click()
         ShowTransformFailure(done, source, target);
         return;
     }
-    written_.Remember(target);
+    written_.Remember(target, fingerprints.target.identity);
     if (decrypting) {
-        decrypted_.Remember(target, source, key);
+        decrypted_.Remember(target, source, key, fingerprints);
     }
     if (openAfter) {
         OpenDecrypted(FromUtf8(target));
@@ -495,6 +503,9 @@ void Zeltra::EndOfSession()
 {
     if (run_ != nullptr) {
         run_->Cancel();
+    }
+    if (exitWork_ != nullptr) {
+        exitWork_->Stop();
     }
 }
 
@@ -605,6 +616,13 @@ void Zeltra::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Closed again while the exit handling reads or encrypts: it stops, and
+    // the first close ends the program.
+    if (exitWork_ != nullptr) {
+        exitWork_->Stop();
+        event->ignore();
+        return;
+    }
     if (!ExitHandling(true)) {
         event->ignore();
         return;
@@ -612,12 +630,12 @@ void Zeltra::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// Runs to its end once, whichever way the program ends. With "Zieldatei auto
-// löschen" ticked it settles the files this run decrypted: unchanged ones are
-// removed; for each changed one the person is asked whether to encrypt the
-// changes again, and without a person it stays as it is. Every question is
-// asked before any file is touched, so that Abbrechen leaves everything as
-// it was; it returns false then, and the program goes on.
+// Runs to its end once, whichever way the program ends, and settles the
+// files this run decrypted (ExitSettlement): changed ones are asked about,
+// unchanged ones deleted with "Zieldatei auto löschen" ticked. Abbrechen
+// leaves everything as it was; it returns false then, and the program goes
+// on. Closing the window again while files are read or encrypted stops
+// that work and ends the program.
 bool Zeltra::ExitHandling(bool personPresent)
 {
     if (exitHandled_) {
@@ -627,102 +645,27 @@ bool Zeltra::ExitHandling(bool personPresent)
         return false;
     }
     exitRunning_ = true;
-    const bool settled = !form_.DateiLoeschen->isChecked() || SettleDecryptedFiles(personPresent);
+    // Meanwhile, as during a run, the handlers that would change the key
+    // setting, the fields or the files do nothing, and the fields stay as
+    // they are: the exit's questions and work see the window as it was.
+    const bool wasRunning = std::exchange(running_, true);
+    bool settled = false;
+    {
+        const FieldHold hold(*this);
+        ExitFeedback feedback(*form_.Start, *form_.Beenden2);
+        exitWork_ = &feedback;
+        ExitSettlement settlement(decrypted_, personPresent ? &platform_.messages : nullptr, TITLE,
+                                  form_.DateiLoeschen->isChecked(), feedback);
+        settled = settlement.Run();
+        exitWork_ = nullptr;
+    }
+    running_ = wasRunning;
     exitRunning_ = false;
     if (settled) {
         exitHandled_ = true;
         decrypted_.Forget();
     }
     return settled;
-}
-
-bool Zeltra::SettleDecryptedFiles(bool personPresent)
-{
-    if (!personPresent) {
-        decrypted_.RemoveUnchanged();
-        return true;
-    }
-    std::vector<DecryptedFiles::Review> reviews;
-    std::vector<Answer> answers;
-    std::set<std::string> claimed;
-    for (std::size_t i = 0; i < decrypted_.size(); ++i) {
-        reviews.push_back(decrypted_.Examine(i, claimed));
-        const DecryptedFiles::Review& review = reviews.back();
-        Answer answer = Answer::No;
-        if (review.condition == DecryptedFiles::Condition::Changed) {
-            answer = platform_.messages.Ask(ReencryptQuestion(review), QuestionButtons::YesNoCancel, Answer::Yes,
-                                            Answer::Cancel, TITLE);
-            if (answer == Answer::Cancel) {
-                return false;
-            }
-            if (answer == Answer::Yes) {
-                claimed.insert(review.encryptTo);
-            }
-        }
-        answers.push_back(answer);
-    }
-    for (std::size_t i = 0; i < reviews.size(); ++i) {
-        const DecryptedFiles::Review& review = reviews[i];
-        switch (review.condition) {
-        case DecryptedFiles::Condition::Gone: break;
-        case DecryptedFiles::Condition::Unchanged: platform_.files.RemoveDurably(review.path); break;
-        case DecryptedFiles::Condition::Changed:
-            if (answers[i] == Answer::Yes) {
-                Reencrypt(i, review);
-            } else {
-                platform_.messages.Show(
-                    QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(FromUtf8(Printable(review.path))),
-                    MessageStyle::OkOnly, TITLE);
-            }
-            break;
-        }
-    }
-    return true;
-}
-
-// "<Name> wurde nach dem Entschlüsseln geändert. Änderungen wieder
-// verschlüsseln?", and why the changes go to a new file when its zlt file is
-// no longer the one it came from.
-QString Zeltra::ReencryptQuestion(const DecryptedFiles::Review& review) const
-{
-    const auto name = [](const std::string& path) { return FromUtf8(Printable(FileNameOf(path, PathStyle::Native))); };
-    QString text = QStringLiteral("%1 wurde nach dem Entschlüsseln geändert. Änderungen wieder verschlüsseln?")
-                       .arg(name(review.path));
-    switch (review.sourceCondition) {
-    case DecryptedFiles::Condition::Unchanged: break;
-    case DecryptedFiles::Condition::Changed:
-        text += QStringLiteral("\n\nAchtung: %1 wurde seit dem Entschlüsseln selbst verändert und bleibt, wie es "
-                               "ist. Die Änderungen kommen in die neue Datei %2.")
-                    .arg(name(review.source), name(review.encryptTo));
-        break;
-    case DecryptedFiles::Condition::Gone:
-        text += QStringLiteral("\n\nAchtung: %1 gibt es nicht mehr. Die Änderungen kommen in die neue Datei %2.")
-                    .arg(name(review.source), name(review.encryptTo));
-        break;
-    }
-    return text;
-}
-
-// Encrypts the changed file into its zlt file, then removes it; when either
-// fails, says so, and the file stays.
-void Zeltra::Reencrypt(std::size_t i, const DecryptedFiles::Review& review)
-{
-    const TransformStatus status = decrypted_.Reencrypt(i, review.encryptTo);
-    const QString path = FromUtf8(Printable(review.path));
-    if (!status.ok()) {
-        platform_.messages.Show(
-            QStringLiteral("%1 konnte nicht wieder verschlüsselt werden und bleibt unverschlüsselt.\n\n%2")
-                .arg(path, FromUtf8(DescribeError(status, Printable(review.path), Printable(review.encryptTo)))),
-            MessageStyle::OkCritical, TITLE);
-        return;
-    }
-    if (const std::error_code error = platform_.files.RemoveDurably(review.path)) {
-        platform_.messages.Show(
-            QStringLiteral("%1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen "
-                           "und bleibt unverschlüsselt.\n\n%3")
-                .arg(path, FromUtf8(Printable(review.encryptTo)), FromUtf8(DescribeSystemError(error.value()))),
-            MessageStyle::OkCritical, TITLE);
-    }
 }
 
 // Writes a new key text of the selected depth into Kennwort.

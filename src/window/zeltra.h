@@ -19,6 +19,7 @@ class QMimeData;
 
 namespace zeltra {
 
+class ExitFeedback;
 class RunFeedback;
 
 // The program's one window. Its controls hold the whole state: the key
@@ -40,9 +41,9 @@ class RunFeedback;
 // the person agrees. Of the decrypted ones it also keeps their zlt files and
 // key settings. Ending the program by any road ("Beenden", "Ausschalten",
 // the title bar, the end of the session) runs the same exit handling, which
-// with "Zieldatei auto löschen" ticked removes the decrypted files that are
-// unchanged and offers to encrypt the changed ones again; with nobody to ask
-// (the end of the session) changed files stay as they are.
+// offers to encrypt the changed decrypted files again and, with "Zieldatei
+// auto löschen" ticked, removes the unchanged ones (ExitSettlement); with
+// nobody to ask (the end of the session) changed files stay as they are.
 class Zeltra : public QMainWindow {
     Q_OBJECT
 
@@ -102,9 +103,6 @@ private:
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
     // False when the person cancelled the end.
     bool ExitHandling(bool personPresent);
-    bool SettleDecryptedFiles(bool personPresent);
-    QString ReencryptQuestion(const DecryptedFiles::Review& review) const;
-    void Reencrypt(std::size_t i, const DecryptedFiles::Review& review);
     QString JoinedRotorLetters() const;
     void KennwortGenerator(SeedMode mode);
     int KeyDepth() const;
@@ -126,6 +124,9 @@ private:
     bool exitHandled_ = false;
     // The exit handling is asking or working; a second end waits for it.
     bool exitRunning_ = false;
+    // The exit handling's work between its questions, while it lives; a
+    // second end stops it.
+    ExitFeedback* exitWork_ = nullptr;
 };
 
 } // namespace zeltra

@@ -44,9 +44,21 @@ KeySetting Key()
     return key;
 }
 
-QString Question(const QString& name)
+// The question about a changed file whose zlt file is still the one it
+// came from.
+QString Question(const QString& name, const QString& zlt = QStringLiteral("brief.zlt"))
 {
-    return name + QStringLiteral(" wurde nach dem Entschlüsseln geändert. Änderungen wieder verschlüsseln?");
+    return QStringLiteral("Die Datei „%1“ wurde nach dem Entschlüsseln geändert. Sollen die Änderungen wieder in "
+                          "„%2“ verschlüsselt werden?")
+        .arg(name, zlt);
+}
+
+// The question when the changes go to a new file, and why.
+QString QuestionIntoNewFile(const QString& name, const QString& why, const QString& newFile)
+{
+    return QStringLiteral("Die Datei „%1“ wurde nach dem Entschlüsseln geändert. %2 Sollen die Änderungen in die "
+                          "neue Datei „%3“ verschlüsselt werden?")
+        .arg(name, why, newFile);
 }
 
 } // namespace
@@ -203,7 +215,7 @@ void TestEditCycle::noKeepsThePlainFile()
     QCOMPARE(f.Read("brief.zlt"), encrypted);
     QCOMPARE(f.standIns.messages.shown.size(), 1);
     const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
-    QCOMPARE(shown.text, QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(f.Path("brief.txt")));
+    QCOMPARE(shown.text, QStringLiteral("Die Datei „%1“ bleibt unverschlüsselt.").arg(f.Path("brief.txt")));
     QCOMPARE(shown.title, QStringLiteral("Zeltra"));
     QVERIFY(!f.window().isVisible());
 }
@@ -279,28 +291,22 @@ void TestEditCycle::nobodyToAskKeepsChangedFiles()
 void TestEditCycle::aChangedSourceIsNotOverwritten_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("written");
     QTest::addColumn<std::string>("listing");
-    QTest::newRow("changed") << "changed"
-                             << "Achtung: brief.zlt wurde seit dem Entschlüsseln selbst verändert und bleibt, wie "
-                                "es ist. Die Änderungen kommen in die neue Datei brief (2).zlt."
-                             << "brief (2).zlt" << std::string("brief (2).zlt brief.zlt");
+    const QString changed = QStringLiteral("„brief.zlt“ wurde inzwischen selbst verändert und bleibt, wie es ist.");
+    QTest::newRow("changed") << "changed" << changed << "brief (2).zlt" << std::string("brief (2).zlt brief.zlt");
     QTest::newRow("gone") << "gone"
-                          << "Achtung: brief.zlt gibt es nicht mehr. Die Änderungen kommen in die neue Datei "
-                             "brief (2).zlt."
+                          << "„brief.zlt“ gibt es nicht mehr."
                           << "brief (2).zlt" << std::string("brief (2).zlt");
-    QTest::newRow("changed, (2) taken") << "taken"
-                                        << "Achtung: brief.zlt wurde seit dem Entschlüsseln selbst verändert und "
-                                           "bleibt, wie es ist. Die Änderungen kommen in die neue Datei brief "
-                                           "(3).zlt."
-                                        << "brief (3).zlt" << std::string("brief (2).zlt brief (3).zlt brief.zlt");
+    QTest::newRow("changed, (2) taken") << "taken" << changed << "brief (3).zlt"
+                                        << std::string("brief (2).zlt brief (3).zlt brief.zlt");
 }
 
 void TestEditCycle::aChangedSourceIsNotOverwritten()
 {
     QFETCH(QString, change);
-    QFETCH(QString, note);
+    QFETCH(QString, why);
     QFETCH(QString, written);
     QFETCH(std::string, listing);
     WindowFixture f;
@@ -320,7 +326,7 @@ void TestEditCycle::aChangedSourceIsNotOverwritten()
     f.End(Exit::Ausschalten);
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
-    QCOMPARE(f.standIns.messages.asked.front().text, Question("brief.txt") + "\n\n" + note);
+    QCOMPARE(f.standIns.messages.asked.front().text, QuestionIntoNewFile("brief.txt", why, written));
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), listing);
     QCOMPARE(DecryptedByCli(f, written), CHANGED);
@@ -350,8 +356,9 @@ void TestEditCycle::twoFilesFromOneSource()
 
     QCOMPARE(f.standIns.messages.asked.size(), 2);
     QCOMPARE(f.standIns.messages.asked[0].text, Question("brief.txt"));
-    QVERIFY(f.standIns.messages.asked[1].text.startsWith(Question("kopie.dat") + "\n\n"));
-    QVERIFY(f.standIns.messages.asked[1].text.endsWith("brief (2).zlt."));
+    QCOMPARE(f.standIns.messages.asked[1].text,
+             QuestionIntoNewFile("kopie.dat", "In „brief.zlt“ kommen schon die Änderungen einer anderen Datei.",
+                                 "brief (2).zlt"));
     QCOMPARE(f.Listing(), std::string("brief (2).zlt brief.zlt"));
     QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
     QCOMPARE(DecryptedByCli(f, "brief (2).zlt"), std::string("Die Kopie, geändert.\n"));
@@ -367,10 +374,12 @@ void TestEditCycle::failuresKeepThePlainFile_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("reencrypted");
     // The decryption made and renamed the first temporary file.
-    QTest::newRow("no temporary file") << Step::CreateTemporary << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
-    QTest::newRow("disk full") << Step::Write << 3 << "%1 konnte nicht wieder verschlüsselt" << false;
-    QTest::newRow("not moved into place") << Step::Rename << 2 << "%1 konnte nicht wieder verschlüsselt" << false;
-    QTest::newRow("plain file not removed") << Step::Remove << 1 << "%1 ist wieder verschlüsselt in " << true;
+    const QString failed = QStringLiteral("Die Datei „%1“ konnte nicht wieder verschlüsselt");
+    QTest::newRow("no temporary file") << Step::CreateTemporary << 2 << failed << false;
+    QTest::newRow("disk full") << Step::Write << 3 << failed << false;
+    QTest::newRow("not moved into place") << Step::Rename << 2 << failed << false;
+    QTest::newRow("plain file not removed")
+        << Step::Remove << 1 << "Die Datei „%1“ ist wieder verschlüsselt in „" << true;
 }
 
 void TestEditCycle::failuresKeepThePlainFile()

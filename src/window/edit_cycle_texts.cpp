@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "edit_cycle_texts.h"
+
+#include "path_helpers.h"
+#include "printable.h"
+
+namespace zeltra::texts {
+
+namespace {
+
+// A path or name as a message shows it, in „…“, with the characters that
+// could hide or reorder text escaped.
+QString Quoted(const std::string& text)
+{
+    return QStringLiteral("„%1“").arg(QString::fromStdString(Printable(text)));
+}
+
+QString QuotedName(const std::string& path)
+{
+    return Quoted(FileNameOf(path, PathStyle::Native));
+}
+
+} // namespace
+
+QString ReencryptQuestion(const std::string& file, const std::string& zlt, ZltFileNow now, const std::string& target)
+{
+    const QString changed =
+        QStringLiteral("Die Datei %1 wurde nach dem Entschlüsseln geändert.").arg(QuotedName(file)) + u' ';
+    const QString intoNewFile =
+        QStringLiteral("Sollen die Änderungen in die neue Datei %1 verschlüsselt werden?").arg(QuotedName(target));
+    switch (now) {
+    case ZltFileNow::AsDecrypted:
+        return changed +
+               QStringLiteral("Sollen die Änderungen wieder in %1 verschlüsselt werden?").arg(QuotedName(target));
+    case ZltFileNow::Changed:
+        return changed +
+               QStringLiteral("%1 wurde inzwischen selbst verändert und bleibt, wie es ist.").arg(QuotedName(zlt)) +
+               u' ' + intoNewFile;
+    case ZltFileNow::Gone:
+        return changed + QStringLiteral("%1 gibt es nicht mehr.").arg(QuotedName(zlt)) + u' ' + intoNewFile;
+    case ZltFileNow::TakenByAnotherOne:
+        return changed + QStringLiteral("In %1 kommen schon die Änderungen einer anderen Datei.").arg(QuotedName(zlt)) +
+               u' ' + intoNewFile;
+    }
+    return changed + intoNewFile;
+}
+
+QString StaysUnencrypted(const std::string& file)
+{
+    return QStringLiteral("Die Datei %1 bleibt unverschlüsselt.").arg(Quoted(file));
+}
+
+QString OnlyCopiesStay(const std::vector<std::string>& files)
+{
+    if (files.size() == 1) {
+        return QStringLiteral("Die Datei %1 bleibt unverschlüsselt: Die zlt-Datei, aus der sie entschlüsselt wurde, "
+                              "gibt es nicht mehr oder sie wurde inzwischen verändert, und sonst steht ihr Inhalt "
+                              "nirgends.")
+            .arg(Quoted(files.front()));
+    }
+    QString text = QStringLiteral("Diese Dateien bleiben unverschlüsselt: Die zlt-Dateien, aus denen sie "
+                                  "entschlüsselt wurden, gibt es nicht mehr oder sie wurden inzwischen verändert, "
+                                  "und sonst steht ihr Inhalt nirgends.\n");
+    for (const std::string& file : files) {
+        text += u'\n' + Quoted(file);
+    }
+    return text;
+}
+
+QString ReencryptedElsewhere(const std::string& file, const std::string& asked, const std::string& written)
+{
+    return QStringLiteral("Die Änderungen an %1 stehen in %2 statt in %3: Diese Datei wurde inzwischen angelegt "
+                          "oder verändert und bleibt, wie sie ist.")
+        .arg(QuotedName(file), QuotedName(written), QuotedName(asked));
+}
+
+QString ReencryptFailed(const std::string& file, const std::string& reason)
+{
+    return QStringLiteral("Die Datei %1 konnte nicht wieder verschlüsselt werden und bleibt unverschlüsselt.\n\n%2")
+        .arg(Quoted(file), QString::fromStdString(reason));
+}
+
+QString ReencryptedNotDeleted(const std::string& file, const std::string& written, const std::string& reason)
+{
+    return QStringLiteral("Die Datei %1 ist wieder verschlüsselt in %2, ließ sich aber nicht löschen und bleibt "
+                          "unverschlüsselt.\n\n%3")
+        .arg(Quoted(file), Quoted(written), QString::fromStdString(reason));
+}
+
+} // namespace zeltra::texts
