@@ -3,13 +3,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QWidget>
 
 namespace zeltra {
 
 ExitFeedback::ExitFeedback(const QWidget& startButton, const QWidget& endButton)
-    : filter_(
-          startButton, endButton, [] {}, [this] { Stop(); })
+    : window_(startButton.window()->windowHandle()), filter_(
+                                                         startButton, endButton, [] {}, [this] { Stop(); })
 {
+    if (window_) {
+        window_->installEventFilter(this);
+    }
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     sinceEvents_.start();
 }
@@ -17,6 +22,19 @@ ExitFeedback::ExitFeedback(const QWidget& startButton, const QWidget& endButton)
 ExitFeedback::~ExitFeedback()
 {
     QApplication::restoreOverrideCursor();
+    if (window_) {
+        window_->removeEventFilter(this);
+    }
+}
+
+bool ExitFeedback::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::Close) {
+        Stop();
+        event->ignore();
+        return true;
+    }
+    return false;
 }
 
 bool ExitFeedback::Stopped()

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 #include "run_input_filter.h"
 
+class QEvent;
 class QWidget;
 
 namespace zeltra {
@@ -17,10 +21,10 @@ namespace zeltra {
 // termination signal). Closing the window again (its title bar, a press on
 // the end button) or the end of the session calls Stop: the work ends
 // soon, and nothing is decided on what it did not see.
-class ExitFeedback {
+class ExitFeedback : public QObject {
 public:
     ExitFeedback(const QWidget& startButton, const QWidget& endButton);
-    ~ExitFeedback();
+    ~ExitFeedback() override;
     ExitFeedback(const ExitFeedback&) = delete;
     ExitFeedback& operator=(const ExitFeedback&) = delete;
 
@@ -43,7 +47,13 @@ public:
     // Longest time between two turns to the toolkit, in milliseconds.
     static constexpr qint64 EVENT_INTERVAL_MS = 50;
 
+    // A close of the main window's window (its title bar) that comes while
+    // the first close is still handled never reaches the window's own
+    // handler: it is read here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QPointer<QWindow> window_;
     bool stopped_ = false;
     QElapsedTimer sinceEvents_;
     RunInputFilter filter_;

@@ -599,6 +599,11 @@ void Zeltra::Loeschen_Click()
 // keep it running when the person cancels.
 void Zeltra::Beenden_Click()
 {
+    // Ending again while the exit handling works: it stops.
+    if (exitWork_ != nullptr) {
+        exitWork_->Stop();
+        return;
+    }
     if (close()) {
         QCoreApplication::quit();
     }

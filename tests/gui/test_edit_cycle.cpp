@@ -18,6 +18,7 @@
 #include "failing_file_system.h"
 #include "key/generators.h"
 #include "key/key_entry.h"
+#include "message_form.h"
 #include "no_window_left.h"
 #include "window_fixture.h"
 
@@ -64,6 +65,7 @@ QString QuestionIntoNewFile(const QString& name, const QString& why, const QStri
 } // namespace
 
 Q_DECLARE_METATYPE(Exit)
+Q_DECLARE_METATYPE(Answer)
 
 class TestEditCycle : public QObject {
     Q_OBJECT
@@ -84,12 +86,19 @@ private slots:
     void twoFilesFromOneSource();
     void failuresKeepThePlainFile_data();
     void failuresKeepThePlainFile();
+    void untickedChangedFileIsAsked_data();
+    void untickedChangedFileIsAsked();
+    void untickedKeepsUnchangedFiles_data();
+    void untickedKeepsUnchangedFiles();
+    void onlyCopiesStay_data();
+    void onlyCopiesStay();
 
 private:
-    // Sets the key setting, writes brief.zlt with SECRET under it, decrypts
-    // it to brief.txt with "Zieldatei auto löschen" ticked and changes that
-    // to CHANGED.
-    static void DecryptAndChange(WindowFixture& f);
+    // Writes brief.zlt with SECRET under the key setting, takes it as the
+    // source by road (the dialog ticks "Zieldatei auto löschen", the
+    // command line does not), decrypts it to brief.txt with the setting
+    // and changes that to CHANGED.
+    static void DecryptAndChange(WindowFixture& f, Road road = Road::Dialog);
     static void Decrypt(WindowFixture& f, const QString& name);
     // The plain bytes zeltra-cli decrypts name to with the key setting.
     static std::string DecryptedByCli(const WindowFixture& f, const QString& name);
@@ -108,12 +117,15 @@ void TestEditCycle::Decrypt(WindowFixture& f, const QString& name)
     QVERIFY(f.AutoDelete());
 }
 
-void TestEditCycle::DecryptAndChange(WindowFixture& f)
+void TestEditCycle::DecryptAndChange(WindowFixture& f, Road road)
 {
+    f.WriteEncrypted("brief.zlt", SECRET, "brief.txt", Key());
+    f.Choose(road, f.Path("brief.zlt"));
     f.Field("Walze")->setText(LETTERS);
     f.Field("Nummer")->setText(DIGITS);
-    f.WriteEncrypted("brief.zlt", SECRET, "brief.txt", Key());
-    Decrypt(f, "brief.zlt");
+    f.Click("Start");
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.AutoDelete(), road != Road::CommandLine);
     QCOMPARE(f.Read("brief.txt"), SECRET);
     f.Write("brief.txt", CHANGED);
     // The fields no longer hold the setting that decrypted the file.
@@ -409,6 +421,131 @@ void TestEditCycle::failuresKeepThePlainFile()
     } else {
         QCOMPARE(f.Read("brief.zlt"), encrypted);
     }
+    QVERIFY(!f.window().isVisible());
+}
+
+// Opened from the command line (a double-click, xdg-open), the box stays
+// unticked: the end deletes nothing of its own, but a changed file is asked
+// about all the same. Ja encrypts it again and deletes it, Nein keeps it.
+void TestEditCycle::untickedChangedFileIsAsked_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Ja") << Answer::Yes;
+    QTest::newRow("Nein") << Answer::No;
+}
+
+void TestEditCycle::untickedChangedFileIsAsked()
+{
+    QFETCH(Answer, answer);
+    WindowFixture f;
+    DecryptAndChange(f, Road::CommandLine);
+    const std::string encrypted = f.Read("brief.zlt");
+    f.standIns.messages.answers.enqueue(answer);
+
+    f.End(Exit::Ausschalten);
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.standIns.messages.asked.front().text, Question("brief.txt"));
+    if (answer == Answer::Yes) {
+        QVERIFY(f.standIns.messages.shown.isEmpty());
+        QCOMPARE(f.Listing(), std::string("brief.zlt"));
+        QCOMPARE(DecryptedByCli(f, "brief.zlt"), CHANGED);
+    } else {
+        QCOMPARE(f.standIns.messages.shown.size(), 1);
+        QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+        QCOMPARE(f.Read("brief.txt"), CHANGED);
+        QCOMPARE(f.Read("brief.zlt"), encrypted);
+    }
+    QVERIFY(!f.window().isVisible());
+}
+
+// With the box unticked an unchanged file stays without a word, at every
+// end; at the session's end a changed one too.
+void TestEditCycle::untickedKeepsUnchangedFiles_data()
+{
+    QTest::addColumn<Exit>("road");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("Ausschalten") << Exit::Ausschalten << false;
+    QTest::newRow("title bar") << Exit::TitleBar << false;
+    QTest::newRow("end of the session") << Exit::SessionEnd << false;
+    QTest::newRow("end of the session, changed") << Exit::SessionEnd << true;
+}
+
+void TestEditCycle::untickedKeepsUnchangedFiles()
+{
+    QFETCH(Exit, road);
+    QFETCH(bool, changed);
+    WindowFixture f;
+    DecryptAndChange(f, Road::CommandLine);
+    if (!changed) {
+        f.Write("brief.txt", SECRET);
+    }
+    const std::string encrypted = f.Read("brief.zlt");
+
+    f.End(road);
+
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+    QCOMPARE(f.Read("brief.txt"), changed ? CHANGED : SECRET);
+    QCOMPARE(f.Read("brief.zlt"), encrypted);
+}
+
+// An unchanged file whose zlt file is gone, or is no longer the one it came
+// from, is the only copy of its content: it stays, and one notice names
+// every such file. A file whose zlt file is as it was still goes.
+void TestEditCycle::onlyCopiesStay_data()
+{
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("replaced");
+    QTest::addColumn<std::string>("listing");
+    QTest::newRow("zlt file deleted") << QStringList{"brief"} << QStringList{} << std::string("bild.zlt brief.txt");
+    QTest::newRow("zlt file replaced") << QStringList{} << QStringList{"brief"}
+                                       << std::string("bild.zlt brief.txt brief.zlt");
+    QTest::newRow("one of each") << QStringList{"bild"} << QStringList{"brief"}
+                                 << std::string("bild.png brief.txt brief.zlt");
+}
+
+void TestEditCycle::onlyCopiesStay()
+{
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, replaced);
+    QFETCH(std::string, listing);
+    WindowFixture f;
+    f.WriteEncrypted("brief.zlt", SECRET, "brief.txt");
+    f.WriteEncrypted("bild.zlt", "PNG", "bild.png");
+    Decrypt(f, "brief.zlt");
+    Decrypt(f, "bild.zlt");
+    for (const QString& name : gone) {
+        std::filesystem::remove(f.Native(name + ".zlt"));
+    }
+    for (const QString& name : replaced) {
+        f.WriteEncrypted(name + ".zlt", "Eine andere Fassung.", name + ".txt");
+    }
+
+    f.End(Exit::Beenden);
+
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    if (gone.size() + replaced.size() == 1) {
+        QCOMPARE(shown.text,
+                 QStringLiteral("Die Datei „%1“ bleibt unverschlüsselt: Die zlt-Datei, aus der sie entschlüsselt "
+                                "wurde, gibt es nicht mehr oder sie wurde inzwischen verändert, und sonst steht ihr "
+                                "Inhalt nirgends.")
+                     .arg(f.Path("brief.txt")));
+    } else {
+        QCOMPARE(shown.text,
+                 QStringLiteral("Diese Dateien bleiben unverschlüsselt: Die zlt-Dateien, aus denen sie entschlüsselt "
+                                "wurden, gibt es nicht mehr oder sie wurden inzwischen verändert, und sonst steht ihr "
+                                "Inhalt nirgends.\n\n„%1“\n„%2“")
+                     .arg(f.Path("brief.txt"), f.Path("bild.png")));
+    }
+    QCOMPARE(shown.style, MessageStyle::OkOnly);
+    // The test's folder has a long number in its name.
+    const std::string form = MessageFormProblem(QString(shown.text).replace(f.Path(""), "/ordner/").toStdString());
+    QVERIFY2(form.empty(), form.c_str());
+    QCOMPARE(f.Listing(), listing);
     QVERIFY(!f.window().isVisible());
 }
 

@@ -15,6 +15,12 @@ Answer RecordingMessageBoxes::Ask(const QString& text, QuestionButtons buttons, 
     if (whileAsking) {
         whileAsking();
     }
+    if (!whileAsked.isEmpty()) {
+        const std::function<void()> step = whileAsked.dequeue();
+        if (step) {
+            step();
+        }
+    }
     if (!answers.isEmpty()) {
         return answers.dequeue();
     }

@@ -14,6 +14,9 @@ namespace zeltra::test {
 // Records every message box and question instead of showing it. Questions
 // are answered from answers, in order; when none is left, as Return would
 // answer (the default button), or as Escape would with escapeUnanswered.
+// What the world does while a question is open comes from whileAsking, at
+// every question, then from whileAsked, one step per question, in order:
+// both run before the answer is given.
 class RecordingMessageBoxes final : public MessageBoxes {
 public:
     struct Shown {
@@ -36,6 +39,7 @@ public:
     QList<Shown> shown;
     QList<Asked> asked;
     QQueue<Answer> answers;
+    QQueue<std::function<void()>> whileAsked;
     bool escapeUnanswered = false;
     // Runs while a question is open, as events do during a real one.
     std::function<void()> whileAsking;
