@@ -472,20 +472,25 @@ QString TestZeltraProgram::FocusedQuestion(const QString& window, const QProcess
 
 // The edit cycle as a person goes through it: decrypt, change the file,
 // press "Ausschalten" and answer the question with Return (Ja). The zlt file
-// then holds the change and the plain file is gone. The end of the session
+// then holds the change and the plain file is gone, whether or not
+// "Zieldatei auto löschen" was ticked (a file opened from the command line,
+// as a double-click opens it, leaves it unticked). The end of the session
 // asks nothing, and ends a question nobody answered: the changed file stays
 // as it is, and so does the zlt file.
 void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd_data()
 {
+    QTest::addColumn<bool>("tickAutoDelete");
     QTest::addColumn<bool>("pressAusschalten");
     QTest::addColumn<bool>("bySession");
-    QTest::newRow("Ausschalten, Return") << true << false;
-    QTest::newRow("end of the session") << false << true;
-    QTest::newRow("end of the session during the question") << true << true;
+    QTest::newRow("Ausschalten, Return") << true << true << false;
+    QTest::newRow("box unticked, Ausschalten, Return") << false << true << false;
+    QTest::newRow("end of the session") << true << false << true;
+    QTest::newRow("end of the session during the question") << true << true << true;
 }
 
 void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
 {
+    QFETCH(bool, tickAutoDelete);
     QFETCH(bool, pressAusschalten);
     QFETCH(bool, bySession);
     for (const char* tool : {"Xvfb", "xdotool"}) {
@@ -520,7 +525,9 @@ void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
     QVERIFY2(!window.isEmpty(), "the window did not appear");
 
     // "Zieldatei auto löschen", then the start button.
-    QVERIFY(ClickAt(window, environment, 344, 248));
+    if (tickAutoDelete) {
+        QVERIFY(ClickAt(window, environment, 344, 248));
+    }
     QVERIFY(ClickAt(window, environment, 104, 244));
     QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(target), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ReadFile(target), SECRET, 5000);
