@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "access_lists.h"
@@ -235,6 +236,32 @@ TEST_F(FileTransformTest, FingerprintsFollowTheBytesOnTwoThreads)
                 break; // the pace matters only where the chunk writer has its thread
             }
         }
+    }
+}
+
+// Without digests a run still tells the identities of both files (and a
+// decrypted source's extension field), and leaves the digests empty.
+TEST_F(FileTransformTest, FingerprintsWithoutDigestsTellTheIdentities)
+{
+    const PreparedKey key = PrepareKey(kKey);
+    WriteFile(dir / "a.bin", PatternBytes(FileTransform::CHUNK_SIZE + 13, 7));
+    for (const auto& [source, target] : {std::pair<std::string, std::string>{"a.bin", "a.zlt"}, {"a.zlt", "b.bin"}}) {
+        SCOPED_TRACE(source);
+        RunFingerprints run;
+        run.digests = false;
+        TransformSettings settings;
+        settings.fingerprints = &run;
+        ASSERT_TRUE(
+            TransformEnds(TransformEnd::Path(dir / source), TransformEnd::Path(dir / target), key, {}, settings).ok());
+        FileIdentity sourceNow;
+        FileIdentity targetNow;
+        ASSERT_FALSE(DefaultFileSystem().Identify(dir / source, sourceNow));
+        ASSERT_FALSE(DefaultFileSystem().Identify(dir / target, targetNow));
+        EXPECT_EQ(run.source.identity, sourceNow);
+        EXPECT_EQ(run.target.identity, targetNow);
+        EXPECT_EQ(run.source.digest, Digest{});
+        EXPECT_EQ(run.target.digest, Digest{});
+        EXPECT_EQ(run.extensionField, source == "a.zlt" ? "bin" : "");
     }
 }
 

@@ -432,8 +432,10 @@ void Zeltra::Start_Click()
     bool decrypting = false;
     bool openAfter = false;
     // What the run saw of both files, so that nothing is read again to tell
-    // later whether the person changed them.
+    // later whether the person changed them. Only a decrypted file is
+    // judged that way; an encrypted one needs only its identity.
     RunFingerprints fingerprints;
+    fingerprints.digests = IsEncryptedName(source);
     TransformSettings settings;
     settings.fingerprints = &fingerprints;
     std::optional<RunFeedback> feedback;

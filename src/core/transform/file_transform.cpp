@@ -311,6 +311,8 @@ TransformStatus FileTransform::CheckHeader(CheckValue check)
     }
     if (sourceDigest_) {
         sourceDigest_->Update(reinterpret_cast<const unsigned char*>(header.data()), header.size());
+    }
+    if (fingerprints_ != nullptr) {
         extensionField_ = header.substr(0, EXTENSION_FIELD_LENGTH);
     }
     if (lengthKnown_) {
@@ -635,7 +637,7 @@ void FileTransform::FollowBytes(RunFingerprints* fingerprints)
     sourceDigest_.reset();
     targetDigest_.reset();
     extensionField_.clear();
-    if (fingerprints_ != nullptr) {
+    if (fingerprints_ != nullptr && fingerprints_->digests) {
         sourceDigest_ = std::make_unique<ContentDigest>();
         targetDigest_ = std::make_unique<ContentDigest>();
     }
@@ -654,8 +656,8 @@ void FileTransform::TellFingerprints()
     if (fs_.IdentifyDescriptor(held_, result)) {
         result = FileIdentity{};
     }
-    fingerprints_->source = {sourceIdentity_, sourceDigest_->Value()};
-    fingerprints_->target = {result, targetDigest_->Value()};
+    fingerprints_->source = {sourceIdentity_, sourceDigest_ ? sourceDigest_->Value() : Digest{}};
+    fingerprints_->target = {result, targetDigest_ ? targetDigest_->Value() : Digest{}};
     fingerprints_->extensionField = extensionField_;
 }
 

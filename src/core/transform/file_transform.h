@@ -75,6 +75,9 @@ struct TransformEnd {
 // later wants to tell whether either file still holds them without reading
 // it again. Filled in by a run between two paths that succeeds.
 struct RunFingerprints {
+    // Whether the digests are taken. Without them only the identities are
+    // filled in, and the bytes pass at full speed.
+    bool digests = true;
     // The source as it was opened, and every byte of it (a zlt file's header
     // too).
     FileFingerprint source;
