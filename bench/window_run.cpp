@@ -1,25 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the window's start action on one file as a click on the start
-// button does, with the real platform, and reports how long each run took
-// and the longest gap between two turns of the event loop during the runs.
+// button does, with the real platform, and reports how long each run took,
+// the longest gap between two turns of the event loop during the runs, and
+// how long after the target got its name the start action returned (by
+// then the button has its caption back). The moment of the name is noted by
+// the driver's own file layer.
 //
 //   bench_window_run SOURCE [RUNS]
 //
-// The target is the one the window derives from SOURCE; it is removed before
-// every run, so that no run asks before replacing it. Prints one line per
-// run and a last line "median_s=… longest_gap_ms=… turns=…".
+// SOURCE is encrypted, or decrypted when its name ends in zlt. The target is
+// the one the window derives from SOURCE; it is removed before every run,
+// so that no run asks before replacing it. Prints one line per run and a
+// last line "median_s=… longest_gap_ms=… turns=… longest_after_name_ms=…".
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <vector>
 
+#include "io/file_system.h"
 #include "qt_clock.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
@@ -70,6 +80,38 @@ private:
     long turns_ = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// The real file system, noting the moment the result of a run gets its
+// name (a new name, or a rename over an old file).
+class NamingWatch final : public zeltra::FileSystem {
+public:
+    std::error_code NameNew(const zeltra::Descriptor& held, const zeltra::Descriptor& folder,
+                            const std::string& tempName, const std::string& name) override
+    {
+        return Noted(FileSystem::NameNew(held, folder, tempName, name));
+    }
+
+    std::error_code RenameAt(const zeltra::Descriptor& folder, const std::string& from, const std::string& to) override
+    {
+        return Noted(FileSystem::RenameAt(folder, from, to));
+    }
+
+    void Forget() { named_.reset(); }
+    const std::optional<Clock::time_point>& named() const { return named_; }
+
+private:
+    std::error_code Noted(const std::error_code& error)
+    {
+        if (!error) {
+            named_ = Clock::now();
+        }
+        return error;
+    }
+
+    std::optional<Clock::time_point> named_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,31 +128,43 @@ int main(int argc, char** argv)
     zeltra::QtSystemFileDialog fileDialogs;
     zeltra::QtShell shell;
     zeltra::QtClock clock;
-    zeltra::Zeltra window(zeltra::Platform{messages, fileDialogs, shell, clock}, {source});
+    NamingWatch files;
+    zeltra::Zeltra window(zeltra::Platform{messages, fileDialogs, shell, clock, files}, {source});
     window.show();
     auto* start = window.findChild<QPushButton*>(QStringLiteral("Start"));
+    // A decrypted file is not handed to the desktop: there is none here, and
+    // the notice that it could not be opened would wait for a person.
+    window.findChild<QCheckBox*>(QStringLiteral("Starten"))->setChecked(false);
     const std::string target = window.findChild<QLineEdit*>(QStringLiteral("ZielDatei"))->text().toStdString();
 
     TurnGaps gaps;
     std::vector<double> seconds;
+    double longestAfterName = 0;
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove(target);
         QApplication::processEvents();
-        QElapsedTimer run;
+        files.Forget();
         gaps.Begin();
-        run.start();
+        const auto begun = Clock::now();
         start->click();
-        seconds.push_back(static_cast<double>(run.nsecsElapsed()) / 1e9);
+        const auto returned = Clock::now();
+        seconds.push_back(std::chrono::duration<double>(returned - begun).count());
         gaps.End();
         if (!std::filesystem::exists(target)) {
             std::fprintf(stderr, "Lauf %d hat kein Ziel geschrieben\n", i + 1);
             return 1;
         }
-        std::printf("run=%d seconds=%.4f\n", i + 1, seconds.back());
+        if (!files.named()) {
+            std::fprintf(stderr, "Lauf %d: das Ziel bekam keinen Namen\n", i + 1);
+            return 1;
+        }
+        const double afterName = std::chrono::duration<double, std::milli>(returned - *files.named()).count();
+        longestAfterName = std::max(longestAfterName, afterName);
+        std::printf("run=%d seconds=%.4f after_name_ms=%.1f\n", i + 1, seconds.back(), afterName);
     }
     std::filesystem::remove(target);
     std::sort(seconds.begin(), seconds.end());
-    std::printf("median_s=%.4f longest_gap_ms=%.1f turns=%ld\n", seconds[seconds.size() / 2], gaps.longestMs(),
-                gaps.turns());
+    std::printf("median_s=%.4f longest_gap_ms=%.1f turns=%ld longest_after_name_ms=%.1f\n", seconds[seconds.size() / 2],
+                gaps.longestMs(), gaps.turns(), longestAfterName);
     return 0;
 }

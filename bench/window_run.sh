@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Times the window's start action on a 1 GiB file against zeltra-cli on the
-# same file, and measures the longest gap between two turns of the window's
-# event loop during the run.
+# Times the window's start action on a file against zeltra-cli on the same
+# file, in alternating rounds, measures the longest gap between two turns of
+# the window's event loop during the runs, and how long after the target got
+# its name the start action returned (the button has its caption back by
+# then).
 #
-#   bench/window_run.sh [ORDNER]
+#   bench/window_run.sh [ORDNER] [verschluesseln|entschluesseln]
 #
-# ORDNER holds the test files (default /dev/shm; it needs about 3 GiB free).
+# ORDNER holds the test files (default /dev/shm; encrypting needs about
+# 3 times the file size free, decrypting 4 times). verschluesseln (the
+# default) encrypts a file of random bytes; entschluesseln decrypts its zlt
+# file, which is what every decryption in the window does before the
+# person edits it.
+# Each round times one run of zeltra-cli (hyperfine) and one of the window
+# (bench_window_run, which times its start action itself), in turns first;
+# one round runs untimed before. The load of other programs on the machine
+# thus falls on both alike; the verdict takes the median of the ratios of
+# the rounds.
 # Environment: ZELTRA_BUILD (build folder, default build; bench_window_run
 # and zeltra-cli are built there when missing), ZELTRA_BENCH_MIB (file size,
-# default 1024), ZELTRA_BENCH_RUNS (timed runs of each, default 5).
+# default 1024 to encrypt, 2048 to decrypt), ZELTRA_BENCH_RUNS (rounds,
+# default 9).
 # Exit status 0 when every target is met, 1 otherwise.
 set -euo pipefail
 
@@ -18,14 +30,25 @@ root="$(dirname "$here")"
 # shellcheck source=lib.sh
 . "$here/lib.sh"
 folder="${1:-/dev/shm}"
+direction="${2:-verschluesseln}"
+case "$direction" in
+  verschluesseln) default_mib=1024 ;;
+  entschluesseln) default_mib=2048 ;;
+  *)
+    echo "Aufruf: $0 [ORDNER] [verschluesseln|entschluesseln]" >&2
+    exit 2
+    ;;
+esac
 build="${ZELTRA_BUILD:-$root/build}"
-size_mib="${ZELTRA_BENCH_MIB:-1024}"
-runs="${ZELTRA_BENCH_RUNS:-5}"
+size_mib="${ZELTRA_BENCH_MIB:-$default_mib}"
+runs="${ZELTRA_BENCH_RUNS:-9}"
 
 # Targets: the window's run at most 1.10 times zeltra-cli's; no gap between
-# two turns of the event loop of 100 ms or more.
+# two turns of the event loop of 100 ms or more; the start action back at
+# most 500 ms after the target got its name.
 max_ratio=1.10
 max_gap_ms=100
+max_after_name_ms=500
 
 require_tools hyperfine
 cmake --build "$build" --target bench_window_run zeltra-cli >/dev/null
@@ -33,30 +56,82 @@ driver="$build/bench_window_run"
 cli="$build/zeltra-cli"
 
 make_work "$folder"
-src="$work/quelle.bin"
 echo "Erzeuge $size_mib MiB Zufallsdaten in $work ..."
-head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$src"
-cat "$src" >/dev/null
+if [ "$direction" = verschluesseln ]; then
+  src="$work/quelle.bin"
+  head -c "$((size_mib * 1024 * 1024))" /dev/urandom >"$src"
+  cat "$src" >/dev/null
+  cli_out="$work/cli.zlt"
+  window_out="$work/quelle.zlt"
+else
+  # The window decrypts quelle.zlt into quelle.bin, which the driver
+  # removes before each run: the plain file is not needed any more.
+  src="$work/quelle.zlt"
+  make_source "$cli" "$work/quelle.bin" "$src" "$size_mib"
+  rm -f "$work/quelle.bin"
+  cli_out="$work/cli.bin"
+  window_out="$work/quelle.bin"
+fi
 
-csv="$work/cli.csv"
-hyperfine -N --warmup 1 --runs "$runs" --export-csv "$csv" \
-  --prepare "rm -f $work/cli.zlt" -n zeltra-cli "$cli $src $work/cli.zlt" >&2
-cli_s="$(median "$csv" zeltra-cli)"
-rm -f "$work/cli.zlt"
+# Every run begins right after both results were removed (the driver
+# removes the window's itself): on this virtual machine, memory that lay
+# free for a while costs a multiple to fill again (the host takes such pages
+# back), so each run gets the pages the other just gave up.
+run_cli() {
+  hyperfine -N --style none --runs 1 --prepare "rm -f $cli_out $window_out" --export-csv "$work/cli.csv" \
+    -n zeltra-cli "$cli -q $src $cli_out" >/dev/null
+  median "$work/cli.csv" zeltra-cli
+}
+run_window() {
+  rm -f "$cli_out"
+  XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}" QT_QPA_PLATFORM=offscreen "$driver" "$src" 1 2>/dev/null | tail -n 1
+}
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 
-# The driver removes the window's target (quelle.zlt) before each run.
-result="$(XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}" QT_QPA_PLATFORM=offscreen "$driver" "$src" "$runs" | tail -n 1)"
-window_s="$(sed -n 's/.*median_s=\([0-9.]*\).*/\1/p' <<<"$result")"
-gap_ms="$(sed -n 's/.*longest_gap_ms=\([0-9.]*\).*/\1/p' <<<"$result")"
-turns="$(sed -n 's/.*turns=\([0-9]*\).*/\1/p' <<<"$result")"
+cli_times=()
+window_times=()
+gap_ms=0
+turns=0
+after_name_ms=0
+for ((round = -1; round < runs; round++)); do
+  if ((round % 2 == 0)); then
+    cli_s="$(run_cli)"
+    result="$(run_window)"
+  else
+    result="$(run_window)"
+    cli_s="$(run_cli)"
+  fi
+  rm -f "$cli_out"
+  [ -n "$(field median_s "$result")" ] || { echo "bench_window_run: kein Ergebnis" >&2; exit 1; }
+  ((round >= 0)) || continue
+  cli_times+=("$cli_s")
+  window_times+=("$(field median_s "$result")")
+  gap_ms="$(awk -v a="$gap_ms" -v b="$(field longest_gap_ms "$result")" 'BEGIN { print (b > a ? b : a) }')"
+  turns=$((turns + $(field turns "$result")))
+  after_name_ms="$(awk -v a="$after_name_ms" -v b="$(field longest_after_name_ms "$result")" \
+    'BEGIN { print (b > a ? b : a) }')"
+  printf 'Runde %d: zeltra-cli %s s, Fenster %s s\n' "$((round + 1))" "$cli_s" "${window_times[-1]}" >&2
+done
 
+# middle NUMBER...: the median.
+middle() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratios=()
+for ((i = 0; i < runs; i++)); do
+  ratios+=("$(awk -v w="${window_times[$i]}" -v c="${cli_times[$i]}" 'BEGIN { printf "%.4f", w / c }')")
+done
+ratio="$(middle "${ratios[@]}")"
 
 echo
-echo "Mediane ($size_mib MiB, $runs Läufe): Fenster ${window_s}s, zeltra-cli ${cli_s}s"
+echo "Rechner: $(nproc) Kerne, Last $(cut -d' ' -f1-3 /proc/loadavg); $size_mib MiB in $folder ($(stat -f -c %T "$work"))"
+echo "Mediane ($direction, $runs Runden):"
+printf '  %-12s %8s s\n' zeltra-cli "$(middle "${cli_times[@]}")" Fenster "$(middle "${window_times[@]}")"
+echo "Verhältnisse je Runde: ${ratios[*]}"
 echo "Längste Lücke zwischen zwei Runden der Ereignisschleife: ${gap_ms} ms ($turns Runden)"
+echo "Längste Zeit vom Namen des Ziels bis zur Beschriftung: ${after_name_ms} ms"
 echo
 echo "Ziele:"
-verdict "$(awk "BEGIN { printf \"Fenster %.3f × zeltra-cli (höchstens $max_ratio)\", $window_s / $cli_s }")" \
-  "$window_s <= $max_ratio * $cli_s"
+verdict "Fenster $ratio × zeltra-cli (Median der Runden, höchstens $max_ratio)" "$ratio <= $max_ratio"
 verdict "Längste Lücke $gap_ms ms (unter $max_gap_ms ms)" "$gap_ms < $max_gap_ms"
+verdict "Beschriftung $after_name_ms ms nach dem Namen (höchstens $max_after_name_ms ms)" \
+  "$after_name_ms <= $max_after_name_ms"
 exit "$failed"
