@@ -3,15 +3,17 @@
 // button does, with the real platform, and reports how long each run took,
 // the longest gap between two turns of the event loop during the runs, and
 // how long after the target got its name the start action returned (by
-// then the button has its caption back). The moment of the name is noted by
-// the driver's own file layer.
+// then the button has its caption back), and the processor time of the runs
+// (all threads, user and system). The moment of the name is noted by the
+// driver's own file layer.
 //
 //   bench_window_run SOURCE [RUNS]
 //
 // SOURCE is encrypted, or decrypted when its name ends in zlt. The target is
 // the one the window derives from SOURCE; it is removed before every run,
 // so that no run asks before replacing it. Prints one line per run and a
-// last line "median_s=… longest_gap_ms=… turns=… longest_after_name_ms=…".
+// last line "median_s=… longest_gap_ms=… turns=… longest_after_name_ms=…
+// cpu_s=…" (cpu_s: the median processor time of a run).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +116,15 @@ private:
     std::optional<Clock::time_point> named_;
 };
 
+// Processor time of the whole process so far, every thread, in seconds.
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,16 +152,19 @@ int main(int argc, char** argv)
 
     TurnGaps gaps;
     std::vector<double> seconds;
+    std::vector<double> cpu;
     double longestAfterName = 0;
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove(target);
         QApplication::processEvents();
         files.Forget();
         gaps.Begin();
+        const double cpuBefore = ProcessorSeconds();
         const auto begun = Clock::now();
         start->click();
         const auto returned = Clock::now();
         seconds.push_back(std::chrono::duration<double>(returned - begun).count());
+        cpu.push_back(ProcessorSeconds() - cpuBefore);
         gaps.End();
         if (!std::filesystem::exists(target)) {
             std::fprintf(stderr, "Lauf %d hat kein Ziel geschrieben\n", i + 1);
@@ -160,11 +176,13 @@ int main(int argc, char** argv)
         }
         const double afterName = std::chrono::duration<double, std::milli>(returned - *files.named()).count();
         longestAfterName = std::max(longestAfterName, afterName);
-        std::printf("run=%d seconds=%.4f after_name_ms=%.1f\n", i + 1, seconds.back(), afterName);
+        std::printf("run=%d seconds=%.4f after_name_ms=%.1f cpu_s=%.4f\n", i + 1, seconds.back(), afterName,
+                    cpu.back());
     }
     std::filesystem::remove(target);
     std::sort(seconds.begin(), seconds.end());
-    std::printf("median_s=%.4f longest_gap_ms=%.1f turns=%ld longest_after_name_ms=%.1f\n", seconds[seconds.size() / 2],
-                gaps.longestMs(), gaps.turns(), longestAfterName);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("median_s=%.4f longest_gap_ms=%.1f turns=%ld longest_after_name_ms=%.1f cpu_s=%.4f\n",
+                seconds[seconds.size() / 2], gaps.longestMs(), gaps.turns(), longestAfterName, cpu[cpu.size() / 2]);
     return 0;
 }

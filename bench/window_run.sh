@@ -81,6 +81,8 @@ run_cli() {
   hyperfine -N --style none --runs 1 --prepare "rm -f $cli_out $window_out" --export-csv "$work/cli.csv" \
     -n zeltra-cli "$cli -q $src $cli_out" >/dev/null
   median "$work/cli.csv" zeltra-cli
+  # Its processor time, user and system, for the line of the round.
+  awk -F, '$1 == "zeltra-cli" { printf " %.4f", $5 + $6 }' "$work/cli.csv"
 }
 run_window() {
   rm -f "$cli_out"
@@ -90,27 +92,32 @@ field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 
 cli_times=()
 window_times=()
+cli_cpus=()
+window_cpus=()
 gap_ms=0
 turns=0
 after_name_ms=0
 for ((round = -1; round < runs; round++)); do
   if ((round % 2 == 0)); then
-    cli_s="$(run_cli)"
+    read -r cli_s cli_cpu <<<"$(run_cli)"
     result="$(run_window)"
   else
     result="$(run_window)"
-    cli_s="$(run_cli)"
+    read -r cli_s cli_cpu <<<"$(run_cli)"
   fi
   rm -f "$cli_out"
   [ -n "$(field median_s "$result")" ] || { echo "bench_window_run: kein Ergebnis" >&2; exit 1; }
   ((round >= 0)) || continue
   cli_times+=("$cli_s")
   window_times+=("$(field median_s "$result")")
+  cli_cpus+=("$cli_cpu")
+  window_cpus+=("$(field cpu_s "$result")")
   gap_ms="$(awk -v a="$gap_ms" -v b="$(field longest_gap_ms "$result")" 'BEGIN { print (b > a ? b : a) }')"
   turns=$((turns + $(field turns "$result")))
   after_name_ms="$(awk -v a="$after_name_ms" -v b="$(field longest_after_name_ms "$result")" \
     'BEGIN { print (b > a ? b : a) }')"
-  printf 'Runde %d: zeltra-cli %s s, Fenster %s s\n' "$((round + 1))" "$cli_s" "${window_times[-1]}" >&2
+  printf 'Runde %d: zeltra-cli %s s (Rechenzeit %s s), Fenster %s s (Rechenzeit %s s)\n' "$((round + 1))" \
+    "$cli_s" "$cli_cpu" "${window_times[-1]}" "${window_cpus[-1]}" >&2
 done
 
 # middle NUMBER...: the median.
@@ -126,6 +133,8 @@ echo "Rechner: $(nproc) Kerne, Last $(cut -d' ' -f1-3 /proc/loadavg); $size_mib 
 echo "Mediane ($direction, $runs Runden):"
 printf '  %-12s %8s s\n' zeltra-cli "$(middle "${cli_times[@]}")" Fenster "$(middle "${window_times[@]}")"
 echo "Verhältnisse je Runde: ${ratios[*]}"
+echo "Rechenzeit (Median, alle Threads, Benutzer und System): zeltra-cli $(middle "${cli_cpus[@]}") s," \
+  "Fenster $(middle "${window_cpus[@]}") s"
 echo "Längste Lücke zwischen zwei Runden der Ereignisschleife: ${gap_ms} ms ($turns Runden)"
 echo "Längste Zeit vom Namen des Ziels bis zur Beschriftung: ${after_name_ms} ms"
 echo
