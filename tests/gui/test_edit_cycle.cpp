@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The edit cycle: a file decrypted in this run, changed by the person and
-// found changed at the end. With "Zieldatei auto löschen" ticked the end asks
-// for each changed file whether to encrypt the changes again, into the zlt
-// file it came from and with the key setting that decrypted it; unchanged
-// files are removed; with nobody to ask, changed files stay as they are.
-// What the re-encrypted file holds is read back by the real zeltra-cli.
+// found changed at the end. Whatever "Zieldatei auto löschen" says, the end
+// asks for each changed file whether to encrypt the changes again, into the
+// zlt file it came from and with the key setting that decrypted it;
+// unchanged files are removed with the box ticked, unless their zlt file is
+// gone or another one (the only copies stay); with nobody to ask, changed
+// files stay as they are. What the re-encrypted file holds is read back by
+// the real zeltra-cli.
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -92,6 +94,8 @@ private slots:
     void untickedKeepsUnchangedFiles();
     void onlyCopiesStay_data();
     void onlyCopiesStay();
+    void namesAreEscaped();
+    void handlersWaitWhileTheEndAsks();
 
 private:
     // Writes brief.zlt with SECRET under the key setting, takes it as the
@@ -547,6 +551,64 @@ void TestEditCycle::onlyCopiesStay()
     QVERIFY2(form.empty(), form.c_str());
     QCOMPARE(f.Listing(), listing);
     QVERIFY(!f.window().isVisible());
+}
+
+// Names in the end's questions and notices are escaped: a character that
+// reorders text cannot disguise which file is meant.
+void TestEditCycle::namesAreEscaped()
+{
+    WindowFixture f;
+    const QString zlt = QStringLiteral("brief\u202Etxt.zlt");
+    const QString plain = QStringLiteral("brief\u202Etxt.txt");
+    f.WriteEncrypted(zlt, SECRET, plain, Key());
+    f.Choose(Road::Dialog, f.Path(zlt));
+    f.Field("Walze")->setText(LETTERS);
+    f.Field("Nummer")->setText(DIGITS);
+    f.Click("Start");
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    f.Write(plain, CHANGED);
+    f.standIns.messages.answers.enqueue(Answer::No);
+
+    f.End(Exit::Ausschalten);
+
+    const auto& messages = f.standIns.messages;
+    QCOMPARE(messages.asked.size(), 1);
+    QCOMPARE(messages.asked.front().text,
+             Question(QStringLiteral("brief\\u{202e}txt.txt"), QStringLiteral("brief\\u{202e}txt.zlt")));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(
+        messages.shown.front().text,
+        QStringLiteral("Die Datei „%1“ bleibt unverschlüsselt.").arg(f.Path(QStringLiteral("brief\\u{202e}txt.txt"))));
+    QCOMPARE(f.Read(plain), CHANGED);
+}
+
+// While the end's question is open, what a timer, assistive technology or
+// a click on Start or "Zieldatei löschen" does changes neither the fields
+// nor the files: no run starts, nothing is deleted, and after Abbrechen the
+// window is as it was.
+void TestEditCycle::handlersWaitWhileTheEndAsks()
+{
+    WindowFixture f;
+    DecryptAndChange(f);
+    const QString walze = f.Text("Walze");
+    const std::string listing = f.Listing();
+    f.standIns.messages.answers.enqueue(Answer::Cancel);
+    f.standIns.messages.whileAsking = [&] {
+        f.window().Generator_Click();
+        f.window().Loeschen_Click();
+        f.window().Start_Click();
+        f.Field("Walze")->setText(QStringLiteral("BBBBBB"));
+    };
+
+    f.End(Exit::Ausschalten);
+
+    f.standIns.messages.whileAsking = {};
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Text("Walze"), walze);
+    QCOMPARE(f.Listing(), listing);
+    QCOMPARE(f.Read("brief.txt"), CHANGED);
+    QVERIFY(f.window().isVisible());
 }
 
 QTEST_MAIN(TestEditCycle)
