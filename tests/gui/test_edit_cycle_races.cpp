@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "coarse_times_file_system.h"
+#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "message_form.h"
 #include "no_window_left.h"
@@ -50,9 +51,7 @@ const std::string SAME_LENGTH = "Ein geheimer Brieg.\n";
 
 QString Question(const QString& name, const QString& zlt)
 {
-    return QStringLiteral("Die Datei „%1“ wurde nach dem Entschlüsseln geändert. Sollen die Änderungen wieder in "
-                          "„%2“ verschlüsselt werden?")
-        .arg(name, zlt);
+    return QString::fromUtf8(texts::REENCRYPT_QUESTION).arg(name, zlt);
 }
 
 QString Elsewhere(const QString& name, const QString& written, const QString& asked)

@@ -12,5 +12,9 @@ constexpr const char* DECRYPT_CAPTION = "Entschlüsselung Starten";
 constexpr const char* RUNNING_CAPTION = "Schlüsselung läuft";
 constexpr const char* SOURCE_UNDEFINED = "Die Eingabedatei ist nicht definiert";
 constexpr const char* TARGET_UNDEFINED = "Die Ausgabedatei ist nicht definiert";
+// The question at the end about a changed decrypted file (%1) whose zlt file
+// (%2) is still the one it came from.
+constexpr const char* REENCRYPT_QUESTION = "Die Datei „%1“ wurde nach dem Entschlüsseln geändert. Sollen die "
+                                           "Änderungen wieder in „%2“ verschlüsselt werden?";
 
 } // namespace zeltra::test::texts
