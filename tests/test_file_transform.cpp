@@ -1257,6 +1257,47 @@ TEST(FileTransformFolderSyncTest, FailureIsReportedWithTheResultInPlace)
     EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
 }
 
+// FAT, exFAT and NTFS refuse "?" and its kind in a name, and Linux reports
+// that as a missing file (ENOENT) or an invalid argument (EINVAL) while the
+// folder is right there: the run says that the medium refuses the name. The
+// same error for a name without such a character, or in a folder that has
+// gone meanwhile, is what it says.
+TEST(FileTransformNameRefusedTest, ARefusedNameIsToldFromAMissingFolder)
+{
+    struct Case {
+        const char* name;
+        std::string target; // in the folder "aus"
+        int error;
+        bool folderGone;
+        TransformError expected;
+    };
+    const Case cases[] = {
+        {"question mark", "x.a?b", ENOENT, false, TransformError::TargetNameNotAllowed},
+        {"colon, invalid argument", "12:30.txt", EINVAL, false, TransformError::TargetNameNotAllowed},
+        {"backslash", "a\\b.txt", ENOENT, false, TransformError::TargetNameNotAllowed},
+        {"allowed name", "x.txt", ENOENT, false, TransformError::CommitFailed},
+        {"other error", "x.a?b", EACCES, false, TransformError::CommitFailed},
+        {"folder gone", "x.a?b", ENOENT, true, TransformError::CommitFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "quelle.txt", "Inhalt");
+        fs::create_directory(dir / "aus");
+        FailingFileSystem failing(Step::Rename, 1, c.error);
+        if (c.folderGone) {
+            failing.Before(Step::Rename, [&] { fs::remove_all(dir / "aus"); });
+        }
+        const TransformStatus status = TransformFile(dir / "quelle.txt", dir / ("aus/" + c.target), kKey, {}, failing);
+        EXPECT_EQ(status.error, c.expected);
+        EXPECT_EQ(status.systemError, c.error);
+        EXPECT_EQ(dir.listing(), c.folderGone ? "quelle.txt" : "aus quelle.txt");
+        if (!c.folderGone) {
+            EXPECT_TRUE(fs::is_empty(dir / "aus"));
+        }
+    }
+}
+
 // A descriptor open for writing on path, closed when it goes.
 class TargetDescriptor {
 public:

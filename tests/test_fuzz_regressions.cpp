@@ -52,7 +52,9 @@ TEST(FuzzRegressionTest, NoByteOfTheExtensionFieldPutsAControlCharacterIntoTheTa
         const std::string name = TargetName("/home/a/x.zlt", field).substr(8);
         EXPECT_FALSE(HasControlCharacter(name)) << "byte " << byte;
         EXPECT_EQ(name.find('/'), std::string::npos) << "byte " << byte;
-        EXPECT_EQ(ToAnsi(name).size(), 5U) << "byte " << byte;
+        // "x." and the field; a field of dots brings its own, which takes
+        // the place of the name's.
+        EXPECT_EQ(ToAnsi(name).size(), byte == '.' ? 4U : 5U) << "byte " << byte;
     }
 }
 

@@ -19,12 +19,23 @@ namespace {
 using zeltra::TransformError;
 
 const std::vector<TransformError> ALL_ERRORS = {
-    TransformError::WrongKey,      TransformError::MissingRotorLetter, TransformError::KeyTextTooLong,
-    TransformError::SourceMissing, TransformError::SourceNotRegular,   TransformError::SourceUnreadable,
-    TransformError::NotZltFile,    TransformError::SameFile,           TransformError::TargetNotRegular,
-    TransformError::NotReplaced,   TransformError::TargetNotWritable,  TransformError::WriteFailed,
-    TransformError::SourceChanged, TransformError::CommitFailed,       TransformError::FolderSyncFailed,
+    TransformError::WrongKey,
+    TransformError::MissingRotorLetter,
+    TransformError::KeyTextTooLong,
+    TransformError::SourceMissing,
+    TransformError::SourceNotRegular,
+    TransformError::SourceUnreadable,
+    TransformError::NotZltFile,
+    TransformError::SameFile,
+    TransformError::TargetNotRegular,
+    TransformError::NotReplaced,
+    TransformError::TargetNotWritable,
+    TransformError::WriteFailed,
+    TransformError::SourceChanged,
+    TransformError::CommitFailed,
+    TransformError::FolderSyncFailed,
     TransformError::Interrupted,
+    TransformError::TargetNameNotAllowed,
 };
 
 // Every errno value the system knows, and one it does not.
@@ -52,6 +63,31 @@ TEST(MessageForm, EveryTransformErrorWithEverySystemError)
                 EXPECT_EQ(message.back(), '.');
             }
         }
+    }
+}
+
+// The medium refuses a character of the target's name: the message names
+// that character, also where the name is shown escaped, and never blames a
+// missing file.
+TEST(MessageForm, NameTheMediumRefuses)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m/x.a?b", "das Zeichen „?“"},
+        {"/m/12:30.txt", "das Zeichen „:“"},
+        {"/m/a\\\\b", "das Zeichen „\\“"},   // a backslash, shown as "\\"
+        {"/m/a\\x0ab*c", "das Zeichen „*“"}, // "\x0a" is an escaped line end
+        {"/m/zitat\"x\"", "das gerade Anführungszeichen"},
+        {"/m/ordner:1/x.txt", "ein Zeichen dieses Namens"}, // only a folder's name has one
+    };
+    for (const auto& [target, character] : cases) {
+        const std::string message =
+            zeltra::DescribeError({TransformError::TargetNameNotAllowed, ENOENT}, "/q/a", target);
+        EXPECT_NE(message.find("kann auf diesem Datenträger nicht angelegt werden: Sein Dateisystem erlaubt " +
+                               std::string(character) + " in Dateinamen nicht."),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("Wählen Sie einen anderen Namen für die Zieldatei."), std::string::npos) << message;
+        EXPECT_EQ(message.find("nicht gibt"), std::string::npos) << message;
     }
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "path_helpers.h"
@@ -92,6 +94,25 @@ TEST(ReplaceAllTest, KeepsEmbeddedNul)
 {
     const std::string text("a\0\"b", 4);
     EXPECT_EQ(ReplaceAll(text, "\"", ""), std::string("a\0b", 3));
+}
+
+// The characters FAT, exFAT and NTFS refuse in a name; the first is named.
+TEST(RefusedNameCharacterTest, FirstOfTheCharactersOtherFileSystemsRefuse)
+{
+    const std::pair<const char*, std::optional<char>> cases[] = {
+        {"brief.txt", std::nullopt},
+        {"Grüße €.txt", std::nullopt},
+        {"x.a?b", '?'},
+        {"a:b*c", ':'},
+        {"\"zitat\"", '"'},
+        {"<a>", '<'},
+        {"a|b", '|'},
+        {"a\\b?", '\\'},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, refused] : cases) {
+        EXPECT_EQ(RefusedNameCharacter(name), refused) << name;
+    }
 }
 
 } // namespace

@@ -78,14 +78,48 @@ TEST(TargetNameTest, CutsAtTheFirstDotOfTheFileName)
          "\xFC\xDF"
          "e",
          "/home/a/brief.üße"},
+        // A field that brings its own dot (a two-letter extension) takes the
+        // place of the name's dot.
+        {"/home/a/notiz.zlt", ".md", "/home/a/notiz.md"},
+        {"/home/a/archiv.tar.zlt", ".gz", "/home/a/archiv.gz"},
+        {"/home/a/liesmich.zlt", "..", "/home/a/liesmich.."},
+        {"/home/a/x.zlt", "a.b", "/home/a/x.a.b"},
         // The extension field never leads out of the folder.
-        {"/home/a/x.zlt", "../", "/home/a/x..._"},
+        {"/home/a/x.zlt", "../", "/home/a/x.._"},
         {"/home/a/x.zlt", "/..", "/home/a/x._.."},
         {"/home/a/x.zlt", std::string("a\0b", 3), "/home/a/x.a_b"},
     };
     for (const auto& [source, extension, target] : cases) {
         EXPECT_EQ(TargetName(source, extension), target) << source;
     }
+}
+
+// --endung: an extension given as a file named "x." + extension would give
+// it, so that a two-letter one keeps its dot and comes back as it was.
+TEST(ExtensionFieldTest, ForAnExtensionGivenByItself)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"txt", "txt"}, {"md", ".md"}, {".md", ".md"}, {"c", "__c"}, {"", "___"}, {"ä", "__\xE4"}, {"äö", ".\xE4\xF6"},
+    };
+    for (const auto& [extension, field] : cases) {
+        EXPECT_EQ(ExtensionFieldForExtension(extension), field) << extension;
+    }
+}
+
+// The names that come back: what encrypting a file and decrypting the result
+// gives, the format's three characters and all.
+TEST(DecryptedNameTest, WhatComesBackOfAnEncryptedName)
+{
+    const std::tuple<const char*, const char*> cases[] = {
+        {"/a/notiz.md", "/a/notiz.md"},     {"/a/brief.txt", "/a/brief.txt"},     {"/a/foto.jpeg", "/a/foto.peg"},
+        {"/a/liesmich", "/a/liesmich.ich"}, {"/a/archiv.tar.gz", "/a/archiv.gz"}, {"/a/x.md", "/a/x.md"},
+    };
+    for (const auto& [source, back] : cases) {
+        const std::string encrypted = TargetName(source, "zlt");
+        EXPECT_EQ(DecryptedName(encrypted, ExtensionField(source)), back) << source;
+    }
+    // A short or missing field is taken as "_".
+    EXPECT_EQ(DecryptedName("/a/x.zlt", "t"), "/a/x.t__");
 }
 
 TEST(TargetExtensionTest, PlainSourcesGetZltEncryptedOnesTheirField)

@@ -33,6 +33,7 @@ Failure FailureOf(TransformError error)
     case TransformError::WriteFailed:
     case TransformError::SourceChanged:
     case TransformError::CommitFailed:
+    case TransformError::TargetNameNotAllowed:
     case TransformError::FolderSyncFailed: return Failure::File;
     case TransformError::Interrupted: return Failure::Interrupted;
     }

@@ -2,8 +2,10 @@
 #include "transform_messages.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "key/keystream.h"
+#include "path_helpers.h"
 
 namespace zeltra {
 namespace {
@@ -95,6 +97,7 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::SourceChanged:
         return "Die Quelldatei " + Quoted(source) + " wurde während der Schlüsselung verändert";
     case TransformError::CommitFailed: return "Die Zieldatei " + Quoted(target) + " konnte nicht gespeichert werden";
+    case TransformError::TargetNameNotAllowed: return {}; // NameNotAllowedOnMedium
     case TransformError::FolderSyncFailed:
         return "Die Zieldatei " + Quoted(target) +
                " wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger geschrieben werden";
@@ -116,6 +119,7 @@ std::string NextStep(TransformError error)
     case TransformError::TargetNotRegular: return " Wählen Sie eine andere Zieldatei.";
     case TransformError::TargetNotWritable:
         return " Prüfen Sie, ob es den Ordner gibt und ob Sie darin schreiben dürfen.";
+    case TransformError::TargetNameNotAllowed: return " Wählen Sie einen anderen Namen für die Zieldatei.";
     case TransformError::WriteFailed:
     case TransformError::CommitFailed:
     case TransformError::Interrupted: return NOTHING_LEFT;
@@ -125,7 +129,54 @@ std::string NextStep(TransformError error)
     }
 }
 
+// The first character of a file name shown escaped (Printable) that FAT,
+// exFAT and NTFS refuse. Printable writes a backslash as "\\" and begins its
+// own escapes ("\x0a", "\u{202e}") with a single one, whose other
+// characters are none of those.
+std::optional<char> RefusedCharacterShown(const std::string& shown)
+{
+    const std::size_t slash = shown.rfind('/');
+    const std::string name = slash == std::string::npos ? shown : shown.substr(slash + 1);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\') {
+            if (i + 1 < name.size() && name[i + 1] == '\\') {
+                return '\\';
+            }
+            continue;
+        }
+        if (const auto refused = RefusedNameCharacter(name.substr(i, 1))) {
+            return refused;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+bool NamesTheSource(TransformError error)
+{
+    switch (error) {
+    case TransformError::SourceMissing:
+    case TransformError::SourceNotRegular:
+    case TransformError::SourceUnreadable:
+    case TransformError::NotZltFile:
+    case TransformError::SameFile:
+    case TransformError::SourceChanged: return true;
+    default: return false;
+    }
+}
+
+std::string NameNotAllowedOnMedium(const std::string& target)
+{
+    const std::optional<char> refused = RefusedCharacterShown(target);
+    const std::string character = !refused          ? "ein Zeichen dieses Namens"
+                                  : *refused == '"' ? "das gerade Anführungszeichen"
+                                                    : "das Zeichen „" + std::string(1, *refused) + "“";
+    return "Die Zieldatei " + Quoted(target) +
+           " kann auf diesem Datenträger nicht angelegt werden: Sein Dateisystem "
+           "erlaubt " +
+           character + " in Dateinamen nicht.";
+}
 
 std::string GroupedNumber(std::uint64_t number)
 {
@@ -159,6 +210,10 @@ std::string DescribeSystemErrorClause(int systemError)
 
 std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target)
 {
+    if (status.error == TransformError::TargetNameNotAllowed) {
+        // The system's reason ("no such file") is what misleads here.
+        return NameNotAllowedOnMedium(target) + NextStep(status.error);
+    }
     std::string text = Headline(status.error, source, target);
     if (text.empty() || status.error == TransformError::WrongKey) {
         return text;

@@ -14,6 +14,16 @@ namespace zeltra {
 // to do.
 std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target);
 
+// Whether the message of DescribeError names the source (else it names the
+// target, or no file at all).
+bool NamesTheSource(TransformError error);
+
+// The file system of the target's medium (FAT, exFAT, NTFS) refuses a
+// character of its name (TargetNameNotAllowed): the sentence that says so,
+// naming the character, for a target already escaped (Printable). Each
+// front end adds how to give another name; DescribeError adds the window's.
+std::string NameNotAllowedOnMedium(const std::string& target);
+
 // German description of an errno value ("Zugriff verweigert"); one the
 // table lacks is "Systemfehler Nr. N". Empty for 0.
 std::string DescribeSystemError(int systemError);

@@ -73,4 +73,10 @@ std::string FileNameOf(const std::string& path, PathStyle style)
     return SplitPath(path, style).fileName;
 }
 
+std::optional<char> RefusedNameCharacter(const std::string& fileName)
+{
+    const std::size_t at = fileName.find_first_of("?:*\"<>|\\");
+    return at == std::string::npos ? std::nullopt : std::optional<char>(fileName[at]);
+}
+
 } // namespace zeltra

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zeltra {
@@ -29,5 +30,11 @@ PathParts SplitPath(const std::string& path, PathStyle style);
 // Drive part followed by the folder.
 std::string FolderOf(const std::string& path, PathStyle style);
 std::string FileNameOf(const std::string& path, PathStyle style);
+
+// The first character of a file name (UTF-8) that the file systems of USB
+// sticks and Windows (FAT, exFAT, NTFS) refuse in a name: ? : * " < > | \.
+// Linux reports such a name there as a missing file or an invalid
+// argument. Nothing when the name has none.
+std::optional<char> RefusedNameCharacter(const std::string& fileName);
 
 } // namespace zeltra

@@ -122,7 +122,11 @@ void CheckTargetName(const std::string& path, const std::string& extensionField)
 
     // The source's name up to the cut, then the extension, which carries no
     // separator and no control character whatever the field held.
-    const std::string stem = ExpectedStem(zeltra::FileNameOf(path, PathStyle::Native));
+    // An extension that brings its own dot takes the place of the stem's.
+    std::string stem = ExpectedStem(zeltra::FileNameOf(path, PathStyle::Native));
+    if (!extensionField.empty() && extensionField.front() == '.' && stem.size() > 1) {
+        stem.pop_back();
+    }
     FUZZ_CHECK(name.compare(0, stem.size(), stem) == 0);
     const std::string extension = name.substr(stem.size());
     FUZZ_CHECK(zeltra::ToAnsi(extension).size() == extensionField.size());

@@ -20,6 +20,12 @@ std::string ExtensionField(const std::string& sourcePath)
     return ansi.substr(ansi.size() - EXTENSION_FIELD_LENGTH);
 }
 
+std::string ExtensionFieldForExtension(const std::string& extension)
+{
+    const bool twoLetters = ToAnsi(extension).size() == 2 && extension.front() != '.';
+    return ExtensionField(twoLetters ? "." + extension : extension);
+}
+
 namespace {
 
 // Bytes that FromAnsi turns into a control character: C0, DEL, and the five
@@ -58,18 +64,32 @@ std::string TargetName(const std::string& sourcePath, const std::string& extensi
 
     // The dot of a hidden file's name (".profile") is part of its name.
     const std::size_t dot = parts.fileName.empty() ? std::string::npos : parts.fileName.find('.', 1);
-    const std::string stem = dot == std::string::npos ? parts.fileName + "." : parts.fileName.substr(0, dot + 1);
+    std::string stem = dot == std::string::npos ? parts.fileName + "." : parts.fileName.substr(0, dot + 1);
+    if (!extension.empty() && extension.front() == '.' && stem.size() > 1) {
+        stem.pop_back();
+    }
     return parts.drive + parts.folder + stem + extension;
 }
 
-std::string TargetExtension(const std::string& sourcePath, const std::string& firstBytes)
+namespace {
+
+std::string FieldOf(const std::string& firstBytes)
 {
-    if (!IsEncryptedName(sourcePath)) {
-        return "zlt";
-    }
     std::string field = firstBytes.substr(0, EXTENSION_FIELD_LENGTH);
     field.append(EXTENSION_FIELD_LENGTH - field.size(), '_');
     return SafeExtension(field);
+}
+
+} // namespace
+
+std::string TargetExtension(const std::string& sourcePath, const std::string& firstBytes)
+{
+    return IsEncryptedName(sourcePath) ? FieldOf(firstBytes) : "zlt";
+}
+
+std::string DecryptedName(const std::string& encryptedPath, const std::string& firstBytes)
+{
+    return TargetName(encryptedPath, FieldOf(firstBytes));
 }
 
 std::string ReadLeadingBytes(const std::string& path, std::size_t n, FileSystem& fs)

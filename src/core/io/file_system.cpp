@@ -159,6 +159,7 @@ PathStatus StatusOf(const struct stat& st)
     status.owner = static_cast<std::uint32_t>(st.st_uid);
     status.group = static_cast<std::uint32_t>(st.st_gid);
     status.size = static_cast<std::uint64_t>(st.st_size);
+    status.links = static_cast<std::uint64_t>(st.st_nlink);
     status.identity = IdentityOf(st);
     return status;
 }

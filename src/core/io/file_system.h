@@ -41,6 +41,7 @@ struct PathStatus {
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
     std::uint64_t size = 0;
+    std::uint64_t links = 0; // its names; 0 for a folder removed while it is open
     // Device, inode, size and times of what is there, whatever its kind.
     FileIdentity identity;
 };

@@ -9,6 +9,7 @@
 
 #include "format/zlt_format.h"
 #include "key/key_entry.h"
+#include "path_helpers.h"
 #include "transform/chunk_buffer.h"
 #include "transform/chunk_turns.h"
 #include "transform/chunk_writer.h"
@@ -291,7 +292,7 @@ TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus&
         return {};
     }
     if (const std::error_code e = fs_.InspectWithAccessListAt(folder_, targetName_, status, access)) {
-        return Fail(TransformError::TargetNotWritable, e);
+        return FailNaming(TransformError::TargetNotWritable, e);
     }
     // A path ending in a separator names its folder.
     if (targetName_.empty() || status.kind == PathStatus::Kind::Folder || status.kind == PathStatus::Kind::Other) {
@@ -591,7 +592,7 @@ TransformStatus FileTransform::Place()
     for (int round = 0; round < NAMING_ROUNDS; ++round) {
         PathStatus there;
         if (const std::error_code e = fs_.InspectAt(folder_, targetName_, there)) {
-            return Fail(TransformError::CommitFailed, e);
+            return FailNaming(TransformError::CommitFailed, e);
         }
         if (there.kind == PathStatus::Kind::Missing) {
             const std::error_code e = fs_.NameNew(held_, folder_, tempName_, targetName_);
@@ -600,7 +601,7 @@ TransformStatus FileTransform::Place()
                 return {};
             }
             if (e != std::errc::file_exists) {
-                return Fail(TransformError::CommitFailed, e);
+                return FailNaming(TransformError::CommitFailed, e);
             }
             continue; // it appeared meanwhile
         }
@@ -623,7 +624,7 @@ TransformStatus FileTransform::Place()
             continue;
         }
         if (const std::error_code e = fs_.RenameAt(folder_, tempName_, targetName_)) {
-            return Fail(TransformError::CommitFailed, e);
+            return FailNaming(TransformError::CommitFailed, e);
         }
         tempName_.clear();
         return {};
@@ -659,6 +660,22 @@ void FileTransform::TellFingerprints()
     fingerprints_->source = {sourceIdentity_, sourceDigest_ ? sourceDigest_->Value() : Digest{}};
     fingerprints_->target = {result, targetDigest_ ? targetDigest_->Value() : Digest{}};
     fingerprints_->extensionField = extensionField_;
+}
+
+// FAT, exFAT and NTFS refuse some characters in names; Linux reports the
+// refusal as a missing file (ENOENT) or an invalid argument (EINVAL),
+// although the folder is right there. Said so, the person knows that
+// another name helps.
+TransformStatus FileTransform::FailNaming(TransformError otherwise, const std::error_code& systemError)
+{
+    const bool refusedKind =
+        systemError == std::errc::no_such_file_or_directory || systemError == std::errc::invalid_argument;
+    PathStatus folder;
+    if (refusedKind && RefusedNameCharacter(targetName_) && !fs_.InspectAt(folder_, ".", folder) &&
+        folder.kind == PathStatus::Kind::Folder && folder.links > 0) {
+        return Fail(TransformError::TargetNameNotAllowed, systemError);
+    }
+    return Fail(otherwise, systemError);
 }
 
 PreparedKey PrepareKey(const KeySetting& key)

@@ -228,6 +228,7 @@ private:
     void FollowBytes(RunFingerprints* fingerprints);
     // Hands the fingerprints of a run that has named its result to the caller.
     void TellFingerprints();
+    TransformStatus FailNaming(TransformError otherwise, const std::error_code& systemError);
 
     FileSystem& fs_;
     Direction direction_ = Direction::Encrypt;

@@ -18,9 +18,10 @@ enum class TransformError {
     NotReplaced,       // the target exists and was not to be replaced
     TargetNotWritable, // temporary file could not be created
     WriteFailed,
-    SourceChanged,    // the source ended early or grew during the run
-    CommitFailed,     // temporary file could not be moved into place
-    FolderSyncFailed, // in place, but its folder entry may not be on disk
+    SourceChanged,        // the source ended early or grew during the run
+    CommitFailed,         // temporary file could not be moved into place
+    TargetNameNotAllowed, // the target's folder is there, its file system refuses the name
+    FolderSyncFailed,     // in place, but its folder entry may not be on disk
     Interrupted,
 };
 
