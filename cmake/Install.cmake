@@ -72,8 +72,16 @@ set(ZELTRA_DIST_OUTPUTS ${ZELTRA_GUIDE})
 zeltra_manual_page(zeltra-cli)
 
 # bash-completion loads a command's completion from this folder, by the
-# command's name, when it is first completed.
-install(FILES ${ZELTRA_DIST_DIR}/completion/zeltra-cli.bash
+# command's name, when it is first completed. Its lists of options come from
+# zeltra-cli's option table.
+set(ZELTRA_COMPLETION ${ZELTRA_DIST_BUILD_DIR}/completion/zeltra-cli.bash)
+add_custom_command(OUTPUT ${ZELTRA_COMPLETION}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZELTRA_DIST_BUILD_DIR}/completion
+  COMMAND zeltra-completion-lists ${ZELTRA_DIST_DIR}/completion/zeltra-cli.bash.in ${ZELTRA_COMPLETION}
+  DEPENDS zeltra-completion-lists ${ZELTRA_DIST_DIR}/completion/zeltra-cli.bash.in
+  COMMENT "bash completion of zeltra-cli")
+list(APPEND ZELTRA_DIST_OUTPUTS ${ZELTRA_COMPLETION})
+install(FILES ${ZELTRA_COMPLETION}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME zeltra-cli)
 

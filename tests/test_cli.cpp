@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include "access_lists.h"
-#include "expected_texts.h"
 #include "file_compare.h"
 #include "format/zlt_format.h"
 #include "key/check_value.h"
@@ -49,7 +48,32 @@ using zeltra::test::WriteFile;
 
 namespace {
 
-const std::string WRONG_KEY = "zeltra-cli: " + std::string(zeltra::test::texts::WRONG_KEY) + "\n";
+// What zeltra-cli says when the key setting does not fit the file named (a
+// line of standard error, headed); "-" is standard input.
+std::string WrongKey(const std::string& name)
+{
+    const std::string what =
+        name == "-" ? "Die Standardeingabe wurde nicht entschlüsselt: Die Schlüsseleinstellung passt nicht zu diesen "
+                      "Daten."
+                    : "„" + name + "“ wurde nicht entschlüsselt: Die Schlüsseleinstellung passt nicht zu dieser Datei.";
+    return "zeltra-cli: " + what + " Prüfen Sie Walzenstellung, Walzennummern, Schlüsseltiefe und Schlüssel.\n";
+}
+
+// The line an encryption with the key setting everybody knows begins with.
+const std::string DEFAULT_SETTING_WARNING =
+    "zeltra-cli: Warnung: Verschlüsselt wird mit der bekannten Vorgabe (Walzenstellung RAVOLK, Walzennummern "
+    "000000); jeder mit Zeltra kann das Ergebnis entschlüsseln. Geben Sie mit -w und -n oder mit -E eine eigene "
+    "Schlüsseleinstellung an.";
+
+// How often part appears in text.
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
 
 // ---------------------------------------------------------------------------
 // Running the program
@@ -71,6 +95,8 @@ struct RunOptions {
     bool inputPipe = false;           // standard input a pipe that the test writes (Child::Feed)
     bool appendStdout = false;        // stdoutPath opened for appending, as >> does
     bool stalledOutput = false;       // standard output a pipe that nobody reads
+    bool outputReaderGone = false;    // standard output a pipe whose reading end is closed (| head)
+    bool stdoutIsTerminal = false;    // standard output a pseudo-terminal of its own; what it shows is out
 };
 
 struct RunResult {
@@ -78,7 +104,25 @@ struct RunResult {
     bool coreDumped = false;
     std::string out;
     std::string err;
+    // Standard error began with the warning about the well-known key
+    // setting; err holds the rest. Most runs encrypt with that setting and
+    // look only at what follows the warning; CliDefaultSetting looks at it.
+    bool warnedOfTheDefault = false;
 };
+
+// Takes the warning about the well-known key setting off the front of what
+// the program wrote to standard error (a terminal shows "\r\n").
+void TakeDefaultWarning(RunResult& result)
+{
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string line = DEFAULT_SETTING_WARNING + end;
+        if (result.err.compare(0, line.size(), line) == 0) {
+            result.err.erase(0, line.size());
+            result.warnedOfTheDefault = true;
+            return;
+        }
+    }
+}
 
 int StatusOf(int waitStatus)
 {
@@ -198,6 +242,33 @@ std::string DrainTerminal(int master)
     }
 }
 
+// Everything a program that has ended showed on a pseudo-terminal whose
+// slave side is still open here: a mark written after it comes through
+// behind all of it.
+std::string TerminalShowed(int master, int slave)
+{
+    const std::string mark = "\x02Ende\x03";
+    if (write(slave, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) {
+        return "(the mark could not be written)";
+    }
+    std::string text;
+    std::array<char, 4096> buffer{};
+    while (text.size() < mark.size() || text.compare(text.size() - mark.size(), mark.size(), mark) != 0) {
+        if (!TerminalReadable(master)) {
+            return text;
+        }
+        const ssize_t got = read(master, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return text;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return text.substr(0, text.size() - mark.size());
+}
+
 // Waits for a child; one that hangs is killed, so that the test fails with
 // status 1000 + SIGKILL instead of blocking the whole run.
 int WaitWithDeadline(pid_t pid)
@@ -238,7 +309,25 @@ public:
                            O_RDONLY);
         }
         int out = -1;
-        if (options.stalledOutput) {
+        if (options.stdoutIsTerminal) {
+            int slave = -1;
+            if (openpty(&outputTerminal_, &slave, nullptr, nullptr, nullptr) != 0) {
+                throw std::runtime_error("openpty failed");
+            }
+            fcntl(outputTerminal_, F_SETFD, FD_CLOEXEC);
+            fcntl(slave, F_SETFD, FD_CLOEXEC);
+            // Held open here too, so that what the program showed can still
+            // be read after it ended (a terminal nobody holds hangs up).
+            outputTerminalSlave_ = fcntl(slave, F_DUPFD_CLOEXEC, 0);
+            out = slave;
+        } else if (options.outputReaderGone) {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) {
+                throw std::runtime_error("pipe failed");
+            }
+            close(ends[0]);
+            out = ends[1];
+        } else if (options.stalledOutput) {
             int ends[2];
             if (pipe2(ends, O_CLOEXEC) != 0) {
                 throw std::runtime_error("pipe failed");
@@ -277,7 +366,8 @@ public:
         close(in);
         close(out);
         close(err);
-        captureStdout_ = options.stdoutPath.empty() && !options.stalledOutput;
+        captureStdout_ = options.stdoutPath.empty() && !options.stalledOutput && !options.stdoutIsTerminal &&
+                         !options.outputReaderGone;
         captureStderr_ = !options.stderrIsTerminal && !options.controllingTerminal && !options.stderrToClosedPipe;
     }
 
@@ -305,7 +395,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        for (const int fd : {master_, input_, outputRead_, outputWrite_}) {
+        for (const int fd : {master_, input_, outputRead_, outputWrite_, outputTerminal_, outputTerminalSlave_}) {
             if (fd >= 0) {
                 close(fd);
             }
@@ -381,12 +471,12 @@ public:
         ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
-    // Reads the terminal until it shows text; false when the program ended
-    // without showing it.
-    bool AwaitOnTerminal(const std::string& text)
+    // Reads the terminal until it shows text, or shows it for the given
+    // time; false when the program ended before.
+    bool AwaitOnTerminal(const std::string& text, std::size_t times = 1)
     {
         std::array<char, 256> buffer{};
-        while (shown_.find(text) == std::string::npos) {
+        while (Occurrences(shown_, text) < times) {
             if (!TerminalReadable(master_)) {
                 return false;
             }
@@ -409,13 +499,19 @@ public:
             result.err = shown_ + DrainTerminal(master_);
         }
         const int waitStatus = WaitWithDeadline(pid_);
+        if (outputTerminal_ >= 0) {
+            result.out = TerminalShowed(outputTerminal_, outputTerminalSlave_);
+        }
         pid_ = -1;
         result.status = StatusOf(waitStatus);
         result.coreDumped = WIFSIGNALED(waitStatus) && WCOREDUMP(waitStatus);
-        result.out = captureStdout_ ? ReadFile(capture_ / "stdout") : std::string();
+        if (captureStdout_) {
+            result.out = ReadFile(capture_ / "stdout");
+        }
         if (captureStderr_) {
             result.err = ReadFile(capture_ / "stderr");
         }
+        TakeDefaultWarning(result);
         return result;
     }
 
@@ -423,10 +519,12 @@ private:
     TempDir capture_;
     pid_t pid_ = -1;
     int master_ = -1;
-    std::string shown_;    // what the terminal showed so far
-    int input_ = -1;       // the test's end of a standard input pipe
-    int outputRead_ = -1;  // the unread end of a stalled standard output
-    int outputWrite_ = -1; // a copy of its other end, to see it full
+    std::string shown_;            // what the terminal showed so far
+    int input_ = -1;               // the test's end of a standard input pipe
+    int outputRead_ = -1;          // the unread end of a stalled standard output
+    int outputWrite_ = -1;         // a copy of its other end, to see it full
+    int outputTerminal_ = -1;      // the master side of standard output's pseudo-terminal
+    int outputTerminalSlave_ = -1; // a copy of its slave side
     bool captureStdout_ = true;
     bool captureStderr_ = true;
 };
@@ -593,7 +691,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PI_DIGITS,
                       32},
         KeyOptionCase{"UniqueAbbreviations", {"--walzens", "QWERTZ", "--schluesselt", "128"}, QWERTZ, ZEROS, 128},
-        KeyOptionCase{"NonDigitsCountZero", {"--nummer", "12a4 6", "--tiefe", "32"}, RAVOLK, {1, 2, 0, 4, 0, 6}, 32},
         // Six characters, twelve bytes of UTF-8; upper-cased in the code page.
         KeyOptionCase{"UmlautsUpperCased", {"--walze", "äöüéßx"}, {0xC4, 0xD6, 0xDC, 0xC9, 0xDF, 'X'}, ZEROS, 64},
         KeyOptionCase{"CodePageUpperCasing",
@@ -708,7 +805,7 @@ TEST(CliKeyFile, DecryptionNeedsTheSameKeyText)
     WriteFile(dir / "falsch.txt", "SCHLÜSSEL\n");
     const RunResult wrong = RunCli({"--kennwort-datei", "falsch.txt", "brief.zlt"}, InFolder(dir));
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_EQ(wrong.err, WRONG_KEY);
+    EXPECT_EQ(wrong.err, WrongKey("brief.zlt"));
     EXPECT_FALSE(fs::exists(dir / "brief.txt"));
 
     RunOptions fromStdin = InFolder(dir);
@@ -839,9 +936,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettingFileCase{"RepeatedItem", ROTORS + "\nwalze=ABCDEF\n", {}, 2, "Zeile 4: walze steht schon in Zeile 1"},
         BadSettingFileCase{"RepeatedKeyText", ROTORS + "kennwort=a\nkennwort=b\n", {}, 2, "Zeile 4: kennwort steht"},
         BadSettingFileCase{"NoEquals", "kennwort: Sommer2026!\n", {}, 2, "Zeile 1: enthält kein „=“"},
-        BadSettingFileCase{"NoRotorLetters", "nummer=314159\n", {}, 2, "keine Zeile walze="},
-        BadSettingFileCase{"NoRotorDigits", "walze=QWERTZ\n", {}, 2, "keine Zeile nummer="},
-        BadSettingFileCase{"EmptyFile", "", {}, 2, "keine Zeile walze="},
+        BadSettingFileCase{"NoRotorLetters", "nummer=314159\n", {}, 2, "keine Zeile walzenstellung="},
+        BadSettingFileCase{"NoRotorDigits", "walze=QWERTZ\n", {}, 2, "keine Zeile walzennummern="},
+        BadSettingFileCase{"EmptyFile", "", {}, 2, "keine Zeile walzenstellung="},
         BadSettingFileCase{"FiveLetters", "walze=QWERT\nnummer=314159\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
         BadSettingFileCase{"LongRotorLetters", "walze=Sommer2026!\n", {}, 2, "Zeile 1: walze braucht genau sechs"},
         BadSettingFileCase{"RotorDigitsNotSix", "walze=QWERTZ\nnummer=Sommer2026\n", {}, 2, "Zeile 2: nummer braucht"},
@@ -852,25 +949,22 @@ INSTANTIATE_TEST_SUITE_P(
                            {},
                            2,
                            "Zeile 1: Die Walzenstellung enthält das Zeichen „Ж“ (U+0416)"},
-        BadSettingFileCase{"EmptyKeyText", ROTORS + "kennwort=\n", {}, 2, "Zeile 3: kennwort ist leer"},
         BadSettingFileCase{"KeyTextOutsideTheCodePage", ROTORS + "kennwort=ключ\n", {}, 2, "„к“ (U+043A)"},
-        BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Sommer2026\xFC\n", {}, 3, "Zeile 3: kein gültiger UTF-8-Text"},
-        BadSettingFileCase{
-            "RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walzenstellung und --einstellung-datei"},
-        BadSettingFileCase{
-            "RotorDigitsTwice", ROTORS, {"--nummer", "314159"}, 2, "--walzennummern und --einstellung-datei"},
+        BadSettingFileCase{"NotUtf8", ROTORS + "kennwort=Sommer2026\xFC\n", {}, 2, "Zeile 3: kein gültiger UTF-8-Text"},
+        BadSettingFileCase{"RotorLettersTwice", ROTORS, {"--walze", "QWERTZ"}, 2, "--walze und --einstellung-datei"},
+        BadSettingFileCase{"RotorDigitsTwice", ROTORS, {"--nummer", "314159"}, 2, "--nummer und --einstellung-datei"},
         BadSettingFileCase{"DepthTwice", ROTORS + "tiefe=16\n", {"--tiefe", "16"}, 2, "Zeile 3: tiefe und --tiefe"},
         BadSettingFileCase{"KeyTextTwice",
                            ROTORS + "kennwort=x\n",
                            {"--kennwort-datei", "schluessel.txt"},
                            2,
-                           "Zeile 3: kennwort und --schluessel-datei"},
+                           "Zeile 3: kennwort und --kennwort-datei"},
         BadSettingFileCase{"BothFromStandardInput",
                            ROTORS,
                            {"--einstellung-datei", "-", "--kennwort-datei", "-"},
                            2,
                            "nicht beide von der Standardeingabe"},
-        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 3, "„fehlt.txt“ kann nicht"}),
+        BadSettingFileCase{"MissingFile", ROTORS, {"--einstellung-datei", "fehlt.txt"}, 2, "„fehlt.txt“ kann nicht"}),
     CaseName<BadSettingFileCase>);
 
 // ---------------------------------------------------------------------------
@@ -895,7 +989,7 @@ TEST_P(CliWrongKey, RefusedAndExistingTargetUntouched)
 
     const RunResult result = RunCli(Concat(GetParam().decryptOptions, {"brief.zlt"}), InFolder(dir));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, WRONG_KEY);
+    EXPECT_EQ(result.err, WrongKey("brief.zlt"));
     EXPECT_EQ(ReadFile(dir / "brief.txt"), "schon da");
     EXPECT_EQ(dir.listing(), before);
 }
@@ -932,12 +1026,14 @@ TEST_P(CliUsage, RefusedWithStatus2AndNothingWritten)
     WriteFile(dir / "lang.txt", std::string(zeltra::MAX_KEY_TEXT_LENGTH + 1, 'k'));
     WriteFile(dir / "riesig.txt", std::string(1 << 20, 'k'));
     WriteFile(dir / "geheim.txt", "Sommer2026!\n");
+    WriteFile(dir / "latin1.txt", "Sommer2026\xFC");
+    fs::create_directory(dir / "ordner");
     const RunResult result = RunCli(c.args, InFolder(dir));
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Sommer"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(dir.listing(), "brief.txt geheim.txt lang.txt riesig.txt");
+    EXPECT_EQ(dir.listing(), "brief.txt geheim.txt lang.txt latin1.txt ordner riesig.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -947,10 +1043,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FiveLetters", {"--walze", "RAVOL", "brief.txt"}, "genau sechs Zeichen"},
         UsageCase{"SevenLetters", {"--walze", "RAVOLKS", "brief.txt"}, "genau sechs Zeichen"},
         UsageCase{"SevenLettersWithUmlauts", {"--walze", "ÄÖÜäöüß", "brief.txt"}, "genau sechs Zeichen"},
-        UsageCase{"FiveDigits", {"--nummer", "12345", "brief.txt"}, "genau sechs Zeichen"},
+        UsageCase{
+            "FiveDigits", {"--nummer", "12345", "brief.txt"}, "--nummer braucht genau sechs Ziffern von 0 bis 9."},
         UsageCase{"LettersNotUtf8", {"--walze", "\xC4\xD6\xDC\xE4\xF6\xFC", "brief.txt"}, "UTF-8"},
         UsageCase{"LettersNotRepeated", {"--walze", "Sommer2026!", "brief.txt"}, "genau sechs Zeichen, nicht 11."},
-        UsageCase{"DigitsNotRepeated", {"-n", "Sommer2026", "brief.txt"}, "genau sechs Zeichen, nicht 10."},
+        UsageCase{"DigitsNotRepeated", {"-n", "Sommer2026", "brief.txt"}, "-n braucht genau sechs Ziffern"},
+        UsageCase{"LetterAmongTheDigits", {"-n", "31415g", "brief.txt"}, "-n braucht genau sechs Ziffern"},
+        UsageCase{"BlankAmongTheDigits", {"--walzennummern", "12 456", "brief.txt"}, "--walzennummern braucht"},
+        UsageCase{"SevenDigits", {"-n", "3141592", "brief.txt"}, "-n braucht genau sechs Ziffern"},
         UsageCase{"LettersNotUtf8NotRepeated", {"-w", "Sommer2026\xFF", "brief.txt"}, "kein gültiger UTF-8-Text"},
         // "Ж" and "Я" would both become "?", whatever the run.
         UsageCase{"LetterOutsideTheCodePage", {"-w", "ЖBCDEF", "brief.txt"}, "das Zeichen „Ж“ (U+0416), das Zeltra"},
@@ -962,18 +1062,30 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LetterOutsideTheCodePageChecking", {"--pruefen", "-w", "ЖBCDEF", "alt.zlt"}, "„Ж“"},
         UsageCase{"LetterOutsideTheCodePageForTheKeyText", {"--schluessel", "-w", "ЖBCDEF"}, "„Ж“"},
         UsageCase{"KeyFileGivenAsSettingFile", {"-E", "geheim.txt", "brief.txt"}, "Zeile 1: enthält kein „=“"},
-        UsageCase{"DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--schluesseltiefe muss"},
-        UsageCase{"DepthWithLeadingZero", {"--tiefe", "064", "brief.txt"}, "--schluesseltiefe muss"},
+        UsageCase{
+            "DepthNotOffered", {"--tiefe", "48", "brief.txt"}, "--tiefe muss 16, 32, 64 oder 128 sein, nicht „48“."},
+        UsageCase{"DepthWithLeadingZero", {"-t", "064", "brief.txt"}, "-t muss"},
+        UsageCase{"DepthByItsOwnName", {"--schluesseltiefe", "8", "brief.txt"}, "--schluesseltiefe muss"},
+        UsageCase{"DepthWithAnUmlaut", {"--schlüsseltiefe", "8", "brief.txt"}, "--schlüsseltiefe muss"},
+        UsageCase{"DepthAbbreviated", {"--schluesselt", "8", "brief.txt"}, "--schluesseltiefe muss"},
         UsageCase{"OptionWithoutValue", {"brief.txt", "--walze"}, "--walze braucht einen Wert"},
         UsageCase{"UnknownOption", {"--farbe", "brief.txt"}, "Die Option „--farbe“ gibt es nicht."},
         UsageCase{"UnknownShortOption", {"-k", "brief.txt"}, "Die Option „-k“ gibt es nicht."},
+        // "-datei.txt" would be -d -a -t ei.txt: a file name, most likely.
+        UsageCase{"FileNameWithADash",
+                  {"-datei.txt"},
+                  "Ist „-datei.txt“ ein Dateiname, schreiben Sie „--“ davor (zeltra-cli -- -datei.txt) oder "
+                  "„./-datei.txt“."},
+        UsageCase{"UnknownOptionMaybeAFile", {"-x.txt"}, "schreiben Sie „--“ davor (zeltra-cli -- -x.txt)"},
+        UsageCase{
+            "UmlautNamedAsTyped", {"--prüfen", "--schlüssel"}, "--schlüssel und --prüfen schließen einander aus."},
         UsageCase{"UnknownShortOptionInAGroup", {"-qk", "brief.txt"}, "Die Option „-k“ gibt es nicht."},
         UsageCase{"AmbiguousAbbreviation",
                   {"--walzen", "QWERTZ", "brief.txt"},
                   "„--walzen“ ist mehrdeutig: Sie kann --walzenstellung oder --walzennummern bedeuten."},
         UsageCase{"AmbiguousOldAndNewNames", {"--schl", "brief.txt"}, "„--schl“ ist mehrdeutig"},
         UsageCase{"ValueNotTaken", {"--ersetzen=ja", "brief.txt"}, "--ersetzen erwartet keinen Wert"},
-        UsageCase{"ValueNotTakenByAnOldName", {"--kennwort=Sommer2026!"}, "--schluessel erwartet keinen Wert."},
+        UsageCase{"ValueNotTakenByAnOldName", {"--kennwort=Sommer2026!"}, "--kennwort erwartet keinen Wert."},
         UsageCase{"ShortOptionWithoutValue", {"brief.txt", "-w"}, "Die Option -w braucht einen Wert."},
         UsageCase{"BothDirections", {"-e", "-d", "brief.txt"}, "schließen einander aus"},
         UsageCase{"ExtensionTooLong", {"--endung", "jpeg", "-", "-"}, "höchstens drei Zeichen"},
@@ -983,21 +1095,42 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"AskedAndKeyFile", {"-a", "-s", "lang.txt", "brief.txt"}, "schließen einander aus"},
         UsageCase{"ThreeFiles", {"brief.txt", "a.zlt", "b.zlt"}, "Zu viele Dateien"},
         UsageCase{"EmptySourceName", {""}, "leerer Dateiname"},
-        UsageCase{"KeyTextWithFile", {"--kennwort", "brief.txt"}, "--schluessel nimmt keine Dateien an"},
-        UsageCase{"KeyTextWithKeyFile", {"--kennwort", "--kennwort-datei", "lang.txt"}, "--schluessel-datei"},
+        UsageCase{"KeyTextWithFile", {"--kennwort", "brief.txt"}, "--kennwort nimmt keine Dateien an"},
+        UsageCase{"KeyTextWithKeyFile",
+                  {"--kennwort", "--kennwort-datei", "lang.txt"},
+                  "--kennwort und --kennwort-datei schließen einander aus."},
         UsageCase{"KeyTextTooLong", {"--kennwort-datei", "lang.txt", "brief.txt"}, "zu lang"},
-        UsageCase{"KeyFileHuge", {"--kennwort-datei", "riesig.txt", "brief.txt"}, "zu lang"}),
+        UsageCase{"KeyFileHuge", {"--kennwort-datei", "riesig.txt", "brief.txt"}, "zu lang"},
+        // A key or setting file that cannot be used is a key input that
+        // cannot be used, whatever the reason.
+        UsageCase{"MissingKeyFile", {"--kennwort-datei", "fehlt.txt", "brief.txt"}, "„fehlt.txt“ kann nicht gelesen"},
+        UsageCase{"KeyFileIsAFolder", {"-s", "ordner", "brief.txt"}, "„ordner“ kann nicht gelesen"},
+        UsageCase{"KeyFileNotUtf8", {"-s", "latin1.txt", "brief.txt"}, "keinen gültigen UTF-8-Text"},
+        UsageCase{"MissingSettingFile", {"-E", "fehlt.txt", "brief.txt"}, "„fehlt.txt“ kann nicht gelesen"},
+        UsageCase{"SettingFileIsAFolder", {"-E", "ordner", "brief.txt"}, "„ordner“ kann nicht gelesen"}),
     CaseName<UsageCase>);
 
 TEST(CliHelp, HelpAndVersionGoToStandardOutput)
 {
     const RunResult help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Aufruf:"), std::string::npos);
+    EXPECT_EQ(help.out.rfind("Aufruf:\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--kennwort-datei"), std::string::npos);
     // Arguments are visible to other users; the setting file is the way out.
     EXPECT_NE(help.out.find("--einstellung-datei DATEI"), std::string::npos);
-    EXPECT_NE(help.out.find("kann jeder\nBenutzer des Rechners sehen (etwa mit ps)"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("sieht jeder Benutzer des Rechners mit ps"), std::string::npos) << help.out;
+    // A screenful at most, ending with where to read on; every line fits
+    // a terminal of 80 columns.
+    const auto lines = std::count(help.out.begin(), help.out.end(), '\n');
+    EXPECT_LE(lines, 50) << help.out;
+    const std::string pointer = "Ausführlich: man zeltra-cli\n";
+    EXPECT_EQ(help.out.substr(help.out.size() - std::min(help.out.size(), pointer.size())), pointer);
+    std::size_t start = 0;
+    for (std::size_t end = help.out.find('\n'); end != std::string::npos; end = help.out.find('\n', start)) {
+        const std::string line = help.out.substr(start, end - start);
+        EXPECT_LE(zeltra::Utf8Length(line).value_or(999), 80u) << line;
+        start = end + 1;
+    }
     EXPECT_EQ(help.err, "");
 
     const RunResult version = RunCli({"--version"});
@@ -1037,7 +1170,6 @@ TEST_P(CliFileProblem, RefusedWithStatus3AndNothingWritten)
     WriteFile(dir / "ziffern.zlt", "txt00000x0000Inhalt");
     // Its extension field names the file itself as the target.
     WriteFile(dir / "selbst.zlt", "zlt" + zeltra::FormatCheckValue(zeltra::SchluesselTest(DefaultKey())) + "x");
-    WriteFile(dir / "latin1.txt", "Schl\xFCssel");
     fs::create_directory(dir / "ordner");
     ASSERT_EQ(mkfifo((dir / "rohr.zlt").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((dir / "rohr.txt").c_str(), 0600), 0);
@@ -1063,10 +1195,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileProblemCase{"SameFile", {"brief.txt", "./ordner/../brief.txt"}, "dieselbe Datei"},
         FileProblemCase{"DerivedTargetIsTheSource", {"selbst.zlt"}, "dieselbe Datei"},
         FileProblemCase{"TargetFolderMissing", {"brief.txt", "fehlt/brief.zlt"}, "kann nicht angelegt werden"},
-        FileProblemCase{"TargetFolderIsAFile", {"brief.txt", "brief.txt/brief.zlt"}, "kann nicht angelegt werden"},
-        FileProblemCase{"MissingKeyFile", {"--kennwort-datei", "fehlt.txt", "brief.txt"}, "fehlt.txt"},
-        FileProblemCase{"KeyFileIsAFolder", {"--kennwort-datei", "ordner", "brief.txt"}, "ordner"},
-        FileProblemCase{"KeyFileNotUtf8", {"--kennwort-datei", "latin1.txt", "brief.txt"}, "UTF-8"}),
+        FileProblemCase{"TargetFolderIsAFile", {"brief.txt", "brief.txt/brief.zlt"}, "kann nicht angelegt werden"}),
     CaseName<FileProblemCase>);
 
 RunOptions Unprivileged(const TempDir& dir)
@@ -1249,6 +1378,7 @@ struct TargetNameCase {
     const char* name;
     std::string source; // relative to the working folder
     std::string target;
+    std::string comesBack; // the name decrypting gives, when it is not the source's
 };
 
 class CliTargetName : public testing::TestWithParam<TargetNameCase> {};
@@ -1261,19 +1391,38 @@ TEST_P(CliTargetName, EncryptionWritesTheDerivedTarget)
     WriteFile(dir / c.source, "Inhalt");
     const RunResult result = RunCli({c.source}, InFolder(dir));
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "zeltra-cli: Verschlüsselt: " + c.source + " -> " + c.target + "\n");
+    std::string said = "zeltra-cli: Verschlüsselt: " + c.source + " -> " + c.target + "\n";
+    if (!c.comesBack.empty()) {
+        said += "zeltra-cli: Beim Entschlüsseln kommt „" + fs::path(c.source).filename().string() + "“ als „" +
+                c.comesBack + "“ zurück: Eine zlt-Datei bewahrt nur die letzten drei Zeichen des Namens.\n";
+    }
+    EXPECT_EQ(result.err, said);
     EXPECT_EQ(fs::file_size(dir / c.target), 6 + zeltra::HEADER_LENGTH);
+
+    // What was said holds: decrypting gives that name.
+    fs::remove(dir / c.source);
+    const RunResult back = RunCli({c.target}, InFolder(dir));
+    ASSERT_EQ(back.status, 0) << back.err;
+    const fs::path folder = fs::path(c.source).parent_path();
+    EXPECT_EQ(
+        ReadFile(dir.path() / folder / (c.comesBack.empty() ? fs::path(c.source).filename().string() : c.comesBack)),
+        "Inhalt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliTargetName,
-    testing::Values(TargetNameCase{"FolderWithDot", "mein.ordner/brief.txt", "mein.ordner/brief.zlt"},
-                    TargetNameCase{"FirstDotOfTheName", "archiv.tar.gz", "archiv.zlt"},
-                    TargetNameCase{"NoDot", "liesmich", "liesmich.zlt"},
-                    TargetNameCase{"HiddenFile", ".profile", ".profile.zlt"},
-                    TargetNameCase{"NoDotInAFolderWithDot", "mein.ordner/liesmich", "mein.ordner/liesmich.zlt"},
+    testing::Values(TargetNameCase{"FolderWithDot", "mein.ordner/brief.txt", "mein.ordner/brief.zlt", ""},
+                    TargetNameCase{"FirstDotOfTheName", "archiv.tar.gz", "archiv.zlt", "archiv.gz"},
+                    TargetNameCase{"NoDot", "liesmich", "liesmich.zlt", "liesmich.ich"},
+                    TargetNameCase{"HiddenFile", ".profile", ".profile.zlt", ".profile.ile"},
+                    TargetNameCase{"NoDotInAFolderWithDot", "mein.ordner/liesmich", "mein.ordner/liesmich.zlt",
+                                   "liesmich.ich"},
+                    TargetNameCase{"LongExtension", "foto.jpeg", "foto.zlt", "foto.peg"},
+                    // A two-letter extension keeps its dot in the header.
+                    TargetNameCase{"TwoLetterExtension", "notiz.md", "notiz.zlt", ""},
+                    TargetNameCase{"OneLetterExtension", "quelle.c", "quelle.zlt", "quelle.e.c"},
                     // Only "zlt" in small letters names an encrypted file.
-                    TargetNameCase{"CapitalZltIsEncrypted", "alt.ZLT", "alt.zlt"}),
+                    TargetNameCase{"CapitalZltIsEncrypted", "alt.ZLT", "alt.zlt", ""}),
     CaseName<TargetNameCase>);
 
 TEST(CliTargetName, AbsolutePathKeepsItsFolder)
@@ -1334,6 +1483,8 @@ const std::string QUESTION = "zeltra-cli: Die Datei „brief.txt“ existiert be
 const std::string NOT_REPLACED =
     "Die Datei „brief.txt“ existiert bereits und wurde nicht ersetzt. Mit --ersetzen wird sie ohne Rückfrage "
     "ersetzt.";
+// After the person declined.
+const std::string NOTHING_WRITTEN = "zeltra-cli: Nichts geschrieben; „brief.txt“ bleibt unverändert.";
 
 // brief.zlt holds an older brief.txt; brief.txt has been edited since.
 void WriteOlderZltOverEditedBrief(const TempDir& dir)
@@ -1349,7 +1500,7 @@ struct ReplaceCase {
     const char* name;
     std::vector<std::string> options;
     Terminal terminal;
-    const char* typed; // nullptr: the question is not expected
+    std::vector<std::string> typed; // one answer for each time the question is asked; none: not expected
     bool replaced;
 };
 
@@ -1366,13 +1517,17 @@ TEST_P(CliReplace, OnlyWithTheOptionOrAYesAtTheTerminal)
     options.stderrIsTerminal = c.terminal == Terminal::NotControlling;
 
     Child child(Concat(c.options, {"brief.zlt"}), options);
-    if (c.typed != nullptr) {
-        ASSERT_TRUE(child.AwaitOnTerminal(QUESTION));
-        child.Type(c.typed);
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+        ASSERT_TRUE(child.AwaitOnTerminal(QUESTION, i + 1));
+        child.Type(c.typed[i]);
     }
     const RunResult result = child.Wait();
 
-    EXPECT_EQ(result.err.find("Ersetzen?") != std::string::npos, c.typed != nullptr) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "Ersetzen?"), c.typed.size()) << result.err;
+    // An answer not understood is explained before the question comes again.
+    EXPECT_EQ(Occurrences(result.err, "Bitte mit j (ja) oder n (nein) antworten."),
+              c.typed.empty() ? 0 : c.typed.size() - 1)
+        << result.err;
     EXPECT_EQ(dir.listing(), before);
     if (c.replaced) {
         EXPECT_EQ(result.status, 0) << result.err;
@@ -1381,25 +1536,31 @@ TEST_P(CliReplace, OnlyWithTheOptionOrAYesAtTheTerminal)
         EXPECT_EQ(ReadFile(dir / "brief.txt"), "Der Brief, wie er damals war.");
     } else {
         EXPECT_EQ(result.status, 3) << result.err;
-        EXPECT_NE(result.err.find(NOT_REPLACED), std::string::npos) << result.err;
+        // Declined: said once, without the error about the existing file.
+        EXPECT_EQ(result.err.find(NOT_REPLACED) != std::string::npos, c.typed.empty()) << result.err;
+        EXPECT_EQ(result.err.find(NOTHING_WRITTEN) != std::string::npos, !c.typed.empty()) << result.err;
         EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliReplace,
-    testing::Values(ReplaceCase{"NoTerminal", {}, Terminal::None, nullptr, false},
-                    ReplaceCase{"Ersetzen", {"--ersetzen"}, Terminal::None, nullptr, true},
-                    ReplaceCase{"ErsetzenAsksNothing", {"--ersetzen"}, Terminal::Controlling, nullptr, true},
-                    ReplaceCase{"AnswerJ", {}, Terminal::Controlling, "j\n", true},
-                    ReplaceCase{"AnswerCapitalJ", {}, Terminal::Controlling, "J\n", true},
-                    ReplaceCase{"AnswerJa", {}, Terminal::Controlling, "Ja\n", true},
-                    ReplaceCase{"AnswerN", {}, Terminal::Controlling, "n\n", false},
-                    ReplaceCase{"EmptyLine", {}, Terminal::Controlling, "\n", false},
-                    ReplaceCase{"OtherWord", {}, Terminal::Controlling, "jein\n", false},
-                    ReplaceCase{"EndOfInput", {}, Terminal::Controlling, "\x04", false},
+    testing::Values(ReplaceCase{"NoTerminal", {}, Terminal::None, {}, false},
+                    ReplaceCase{"Ersetzen", {"--ersetzen"}, Terminal::None, {}, true},
+                    ReplaceCase{"ErsetzenAsksNothing", {"--ersetzen"}, Terminal::Controlling, {}, true},
+                    ReplaceCase{"AnswerJ", {}, Terminal::Controlling, {"j\n"}, true},
+                    ReplaceCase{"AnswerCapitalJ", {}, Terminal::Controlling, {"J\n"}, true},
+                    ReplaceCase{"AnswerJa", {}, Terminal::Controlling, {"Ja\n"}, true},
+                    ReplaceCase{"AnswerN", {}, Terminal::Controlling, {"n\n"}, false},
+                    ReplaceCase{"AnswerNein", {}, Terminal::Controlling, {" Nein \n"}, false},
+                    ReplaceCase{"EmptyLine", {}, Terminal::Controlling, {"\n"}, false},
+                    ReplaceCase{"OtherWordThenJ", {}, Terminal::Controlling, {"jein\n", "j\n"}, true},
+                    ReplaceCase{"YesThenN", {}, Terminal::Controlling, {"yes\n", "n\n"}, false},
+                    // "alle" answers for several files only.
+                    ReplaceCase{"AllForOneFile", {}, Terminal::Controlling, {"a\n", "x\n", "j\n"}, true},
+                    ReplaceCase{"EndOfInput", {}, Terminal::Controlling, {"\x04"}, false},
                     // A terminal that is only written to has nobody at it.
-                    ReplaceCase{"TerminalOfNoSession", {}, Terminal::NotControlling, nullptr, false}),
+                    ReplaceCase{"TerminalOfNoSession", {}, Terminal::NotControlling, {}, false}),
     CaseName<ReplaceCase>);
 
 // Two files that derive the same target: the second does not overwrite the
@@ -1430,7 +1591,9 @@ TEST(CliReplace, WrongKeyAsksNothing)
     const RunResult result = RunCli({"--nummer", "123456", "brief.zlt"}, terminal);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.find("Ersetzen?"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(zeltra::test::texts::WRONG_KEY), std::string::npos) << result.err;
+    const std::string wrongKey = WrongKey("brief.zlt");
+    // The terminal ends the line with "\r\n".
+    EXPECT_NE(result.err.find(wrongKey.substr(0, wrongKey.size() - 1)), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
 }
 
@@ -1655,8 +1818,8 @@ TEST(CliProgressBar, LabelShowsNamesEscaped)
     const RunResult result = RunCli(args, OnTerminal(dir));
     EXPECT_EQ(result.status, 0) << result.err;
     for (const auto& [name, shown] : names) {
-        // The label follows the figures of the bar.
-        EXPECT_NE(result.err.find("MiB  " + shown), std::string::npos) << result.err;
+        // The label follows the figures of the bar; a file under 1 KiB in bytes.
+        EXPECT_NE(result.err.find("Bytes  " + shown), std::string::npos) << result.err;
     }
     EXPECT_EQ(result.err.find("\u009B"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("\u202E"), std::string::npos) << result.err;
@@ -2172,8 +2335,9 @@ TEST_P(CliBatch, GoodFilesDoneBadOnesNamedAndTheHighestStatus)
     EXPECT_TRUE(Contains(result.err, "zeltra-cli: Verschlüsselt: brief.txt -> brief.zlt\n")) << result.err;
     EXPECT_TRUE(Contains(result.err, "zeltra-cli: Entschlüsselt: bericht 2023.zlt -> bericht 2023.odt\n"))
         << result.err;
+    // Each bad file named in its message, once.
     for (const std::string& failing : c.failing) {
-        EXPECT_TRUE(Contains(result.err, "„" + failing + "“: ")) << failing << "\n" << result.err;
+        EXPECT_EQ(Occurrences(result.err, "„" + failing + "“"), 1u) << failing << "\n" << result.err;
     }
     // Nothing of a failed file, no temporary file.
     EXPECT_EQ(dir.listing(), "alt.pdf alt.zlt bericht 2023.odt bericht 2023.zlt brief.txt brief.zlt fremd.zlt "
@@ -2204,9 +2368,7 @@ TEST(CliBatch, WrongKeyMessageNamesTheFile)
     WriteZlt(dir / "fremd.zlt", "fremd.txt", "fremd", KeyFor(RAVOLK, {1, 2, 3, 4, 5, 6}, "anders"));
     const RunResult result = RunCli({"--mehrere", "fremd.zlt"}, InFolder(dir));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "zeltra-cli: „fremd.zlt“: " + std::string(zeltra::test::texts::WRONG_KEY) +
-                              "\n"
-                              "zeltra-cli: 0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
+    EXPECT_EQ(result.err, WrongKey("fremd.zlt") + "zeltra-cli: 0 entschlüsselt, 0 verschlüsselt, 1 Fehler\n");
 }
 
 // Standard input holds the key text once; every file of the run gets it.
@@ -2485,12 +2647,13 @@ TEST_P(CliBatchUsage, RefusedWithStatus2AndNothingWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliBatchUsage,
-    testing::Values(UsageCase{"BatchWithoutSources", {"--mehrere"}, "Keine Quelldatei"},
-                    UsageCase{"CheckWithoutSources", {"--pruefen"}, "Keine Quelldatei"},
-                    UsageCase{"EmptyNameInBatch", {"--mehrere", "brief.txt", ""}, "leerer Dateiname"},
-                    UsageCase{"KeyTextAndBatch", {"--kennwort", "--mehrere"}, "--schluessel schließt --mehrere"},
-                    UsageCase{"KeyTextAndCheck", {"--pruefen", "--kennwort", "brief.txt"}, "--pruefen"},
-                    UsageCase{"KeyTextAndTargetFolder", {"--kennwort", "--ziel-ordner", "."}, "--ziel-ordner"}),
+    testing::Values(
+        UsageCase{"BatchWithoutSources", {"--mehrere"}, "Keine Quelldatei"},
+        UsageCase{"CheckWithoutSources", {"--pruefen"}, "Keine Quelldatei"},
+        UsageCase{"EmptyNameInBatch", {"--mehrere", "brief.txt", ""}, "leerer Dateiname"},
+        UsageCase{"KeyTextAndBatch", {"--kennwort", "--mehrere"}, "--kennwort und --mehrere schließen einander aus."},
+        UsageCase{"KeyTextAndCheck", {"--pruefen", "--kennwort", "brief.txt"}, "--pruefen"},
+        UsageCase{"KeyTextAndTargetFolder", {"--kennwort", "--ziel-ordner", "."}, "--ziel-ordner"}),
     CaseName<UsageCase>);
 
 // ---------------------------------------------------------------------------
@@ -2514,8 +2677,9 @@ TEST(CliBatchProgress, OneBarWithTheFileNameOnlyOnATerminal)
     const RunResult toTerminal = RunCli(Concat({"--ersetzen"}, args), terminal);
     ASSERT_EQ(toTerminal.status, 0) << toTerminal.err;
     // The bar counts the bytes of both files: the first ends at 41 %.
-    EXPECT_TRUE(Contains(toTerminal.err, " 41 %  0 von 0 MiB  erste.txt")) << toTerminal.err;
-    EXPECT_TRUE(Contains(toTerminal.err, "100 %  0 von 0 MiB  zweite.txt")) << toTerminal.err;
+    // Sizes under 1 MiB in KiB.
+    EXPECT_TRUE(Contains(toTerminal.err, " 41 %  4 von 11 KiB  erste.txt")) << toTerminal.err;
+    EXPECT_TRUE(Contains(toTerminal.err, "100 %  11 von 11 KiB  zweite.txt")) << toTerminal.err;
     EXPECT_TRUE(Contains(toTerminal.err, "zeltra-cli: 0 entschlüsselt, 2 verschlüsselt, 0 Fehler"));
 }
 
@@ -2538,8 +2702,9 @@ TEST_P(CliSignal, BatchKeepsFinishedFilesAndLeavesNothingOfTheCurrentOne)
 
     EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
     EXPECT_TRUE(Contains(result.err, std::string(c.name) + " empfangen. „gross.bin“: ")) << result.err;
-    EXPECT_TRUE(Contains(result.err, "Nicht mehr bearbeitet: 1 Datei.")) << result.err;
-    EXPECT_EQ(LastLine(result.err), "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler");
+    // The interrupted file and the one never begun.
+    EXPECT_EQ(LastLine(result.err),
+              "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler, 2 nicht bearbeitet (abgebrochen)");
     EXPECT_TRUE(ReadFile(dir / "aus/klein.zlt") == ExpectedZlt("klein.txt", "klein", DefaultKey()));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir / "aus")) {
@@ -2648,7 +2813,7 @@ TEST(CliFilter, WrongKeyMessageIsTheUsualOne)
     options.input = ExpectedZlt("a.txt", "Inhalt", DefaultKey());
     const RunResult result = RunCli({"-w", "QWERTZ", "-"}, options);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, WRONG_KEY);
+    EXPECT_EQ(result.err, WrongKey("-"));
 }
 
 TEST(CliFilter, SourceAndStandardOutputTheSameFile)
@@ -2717,10 +2882,429 @@ TEST(CliQuiet, OnlyErrorsOnStandardError)
 
     const RunResult failed = RunCli({"-q", "--mehrere", "brief.zlt", "fehlt.txt"}, InFolder(dir));
     EXPECT_EQ(failed.status, 3);
-    EXPECT_NE(failed.err.find("zeltra-cli: „fehlt.txt“: "), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("zeltra-cli: Die Quelldatei „fehlt.txt“ wurde nicht gefunden"), std::string::npos)
+        << failed.err;
     EXPECT_EQ(failed.err.find("Entschlüsselt"), std::string::npos) << failed.err;
     EXPECT_EQ(failed.err.find("Fehler\n"), std::string::npos) << failed.err;
 }
+
+// ---------------------------------------------------------------------------
+// One rule for the exit status, as --help and the manual give it: 0 done,
+// 1 wrong key setting, 2 usage error or unusable key input or setting file,
+// 3 a file that cannot be read or written or was not replaced. The statuses
+// of the signals (128 + n) are CliSignal's.
+
+struct ExitStatusCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+};
+
+class CliExitStatus : public testing::TestWithParam<ExitStatusCase> {};
+
+TEST_P(CliExitStatus, OneRuleForEveryKindOfEnd)
+{
+    const ExitStatusCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "fremd.zlt", ExpectedZlt("fremd.txt", "x", KeyFor(QWERTZ, ZEROS, "anders")));
+    WriteFile(dir / "vorhanden.zlt", "schon da");
+    WriteFile(dir / "leer.txt", "");
+    WriteFile(dir / "latin1.txt", "walzenstellung=QWERTZ\nwalzennummern=314159\nschluessel=gr\xFCn\n");
+    WriteFile(dir / "kyrillisch.txt", "ключ");
+    const RunResult result = RunCli(c.args, InFolder(dir));
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.empty(), c.status == 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliExitStatus,
+    testing::Values(ExitStatusCase{"Done", {"-q", "brief.txt"}, 0}, ExitStatusCase{"WrongKeySetting", {"fremd.zlt"}, 1},
+                    ExitStatusCase{"UnknownOption", {"--farbe", "brief.txt"}, 2},
+                    ExitStatusCase{"RotorDigitsNotSix", {"-n", "31415g", "brief.txt"}, 2},
+                    ExitStatusCase{"KeyFileMissing", {"-s", "fehlt.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"KeyFileEmpty", {"-s", "leer.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"KeyFileWithForeignCharacters", {"-s", "kyrillisch.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"SettingFileMissing", {"-E", "fehlt.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"SettingFileEmpty", {"-E", "leer.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"SettingFileNotUtf8", {"-E", "latin1.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"SourceMissing", {"fehlt.txt"}, 3},
+                    ExitStatusCase{"TargetNotReplaced", {"brief.txt", "vorhanden.zlt"}, 3},
+                    ExitStatusCase{"TargetFolderMissing", {"brief.txt", "fehlt/brief.zlt"}, 3}),
+    CaseName<ExitStatusCase>);
+
+TEST(CliExitStatus, HelpListsEveryStatus)
+{
+    const RunResult help = RunCli({"--help"});
+    for (const char* line : {"  0    fertig", "  1    Schlüsseleinstellung falsch",
+                             "  2    falscher Aufruf, unbrauchbare Schlüsseleingabe oder Einstellungsdatei",
+                             "  3    Datei nicht lesbar, nicht schreibbar oder nicht ersetzt", "  129  ", "  130  ",
+                             "  131  ", "  143  "}) {
+        EXPECT_TRUE(Contains(help.out, std::string("\n") + line)) << line << "\n" << help.out;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The terminal: encrypted bytes never go to it; the well-known key setting
+// is named before it is used
+
+struct TerminalOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> input;
+    bool refused;
+};
+
+class CliTerminalOutput : public testing::TestWithParam<TerminalOutputCase> {};
+
+TEST_P(CliTerminalOutput, EncryptedBytesAreRefusedPlainTextShown)
+{
+    const TerminalOutputCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Lieber Hans");
+    WriteZlt(dir / "brief.zlt", "brief.txt", "Lieber Hans", KeyFor(RAVOLK, PI_DIGITS, "x"));
+    WriteFile(dir / "schluessel.txt", "x");
+    RunOptions options = InFolder(dir);
+    options.stdoutIsTerminal = true;
+    options.input = c.input;
+    const RunResult result = RunCli(Concat({"-n", "314159", "-s", "schluessel.txt"}, c.args), options);
+    if (c.refused) {
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "zeltra-cli: Verschlüsselte Daten werden nicht auf dem Terminal ausgegeben. Leiten Sie die "
+                  "Standardausgabe in eine Datei um (… > brief.zlt) oder geben Sie ein ZIEL an.\n");
+        EXPECT_EQ(result.out, "");
+    } else {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "Lieber Hans");
+    }
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt schluessel.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliTerminalOutput,
+    testing::Values(TerminalOutputCase{"FileToTheTerminal", {"brief.txt", "-"}, std::nullopt, true},
+                    TerminalOutputCase{"StandardInputEncrypted", {"-e", "-"}, "Lieber Hans", true},
+                    TerminalOutputCase{"ExtensionGiven", {"--endung", "txt", "-", "-"}, "Lieber Hans", true},
+                    TerminalOutputCase{"DecryptedToTheTerminal", {"brief.zlt", "-"}, std::nullopt, false}),
+    CaseName<TerminalOutputCase>);
+
+struct DefaultWarningCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool warned;
+};
+
+class CliDefaultSetting : public testing::TestWithParam<DefaultWarningCase> {};
+
+TEST_P(CliDefaultSetting, EncryptingWithItIsWarnedOfOnce)
+{
+    const DefaultWarningCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "notiz.txt", "Notiz");
+    WriteZlt(dir / "alt.zlt", "alt.txt", "alt");
+    WriteFile(dir / "schluessel.txt", "eigener Schlüssel");
+    WriteFile(dir / "vorgabe.txt", "walzenstellung=ravolk\nwalzennummern=000000\n");
+    const RunResult result = RunCli(c.args, InFolder(dir));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.warnedOfTheDefault, c.warned) << result.err;
+    // One line, once: never again further on.
+    EXPECT_FALSE(Contains(result.err, "Vorgabe")) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliDefaultSetting,
+    testing::Values(DefaultWarningCase{"Defaults", {"brief.txt"}, true},
+                    DefaultWarningCase{"Quiet", {"-q", "brief.txt"}, false},
+                    DefaultWarningCase{"OwnRotorDigits", {"-n", "314159", "brief.txt"}, false},
+                    DefaultWarningCase{"OwnRotorLetters", {"-w", "QWERTZ", "brief.txt"}, false},
+                    DefaultWarningCase{"OwnKeyText", {"-s", "schluessel.txt", "brief.txt"}, false},
+                    DefaultWarningCase{"EmptyKeyText", {"--leerer-schluessel", "brief.txt"}, true},
+                    DefaultWarningCase{"SettingFileOfTheDefaults", {"-E", "vorgabe.txt", "brief.txt"}, true},
+                    DefaultWarningCase{"Decrypting", {"alt.zlt"}, false},
+                    DefaultWarningCase{"Several", {"--mehrere", "brief.txt", "notiz.txt", "alt.zlt"}, true},
+                    DefaultWarningCase{"SeveralDecrypted", {"--mehrere", "alt.zlt"}, false},
+                    DefaultWarningCase{"PrintingTheKeyText", {"--schluessel"}, false}),
+    CaseName<DefaultWarningCase>);
+
+// ---------------------------------------------------------------------------
+// The empty key text: a file the window encrypted with an empty field
+// "Schlüssel" decrypts and encrypts through --leerer-schluessel or an empty
+// schluessel= line; every other empty key input stays refused.
+
+TEST(CliEmptyKey, KnownAnswerOfTheEmptyKeyTextBothWays)
+{
+    const auto rows = zeltra::test::KnownAnswers("keystream");
+    const auto empty = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row[1] == "-"; });
+    ASSERT_NE(empty, rows.end());
+    ASSERT_EQ((*empty)[0], "RAVOLK");
+    TempDir dir;
+    // Zeros show the keystream itself, as the file holds it: upper-cased.
+    const std::string zeros(zeltra::BLOCK_SIZE, '\0');
+    WriteFile(dir / "null.bin", zeros);
+    WriteFile(dir / "einstellung.txt", "walzenstellung=RAVOLK\nwalzennummern=000000\nschluessel=\n");
+
+    const RunResult encrypted = RunCli({"-q", "--leerer-schluessel", "null.bin", "null.zlt"}, InFolder(dir));
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    const std::string zlt = ReadFile(dir / "null.zlt");
+    ASSERT_EQ(zlt.size(), zeros.size() + zeltra::HEADER_LENGTH);
+    const std::string payload = zlt.substr(zeltra::HEADER_LENGTH);
+    EXPECT_EQ(zeltra::test::ToHex(payload.substr(0, 32)),
+              zeltra::test::ToHex(zeltra::AnsiUpper(zeltra::test::FromHex((*empty)[2]))));
+    EXPECT_EQ(zeltra::test::ToHex(payload.substr(zeltra::BLOCK_SIZE - 32)),
+              zeltra::test::ToHex(zeltra::AnsiUpper(zeltra::test::FromHex((*empty)[3]))));
+    EXPECT_EQ(zlt.substr(zeltra::EXTENSION_FIELD_LENGTH, zeltra::HEADER_LENGTH - zeltra::EXTENSION_FIELD_LENGTH),
+              zeltra::FormatCheckValue(zeltra::SchluesselTest(KeyFor(RAVOLK, ZEROS, ""))));
+
+    // Back through the option and through the setting file; the key text
+    // of the rotors does not fit.
+    const RunResult wrong = RunCli({"null.zlt", "falsch.bin"}, InFolder(dir));
+    EXPECT_EQ(wrong.status, 1) << wrong.err;
+    for (const std::vector<std::string>& keyOptions :
+         {std::vector<std::string>{"--leerer-schluessel"}, {"--leerer-schlüssel"}, {"-E", "einstellung.txt"}}) {
+        SCOPED_TRACE(keyOptions.front());
+        const RunResult back = RunCli(Concat(keyOptions, {"--ersetzen", "null.zlt", "zurueck.bin"}), InFolder(dir));
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_TRUE(ReadFile(dir / "zurueck.bin") == zeros);
+    }
+    EXPECT_EQ(dir.listing(), "einstellung.txt null.bin null.zlt zurueck.bin");
+}
+
+TEST(CliEmptyKey, OnlyWhereItIsSaid)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "leer.txt", "");
+    WriteFile(dir / "mit-schluessel.txt", "walzenstellung=RAVOLK\nwalzennummern=000000\nschluessel=\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<std::string> input;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty key file", {"-s", "leer.txt", "brief.txt"}, std::nullopt, "Für den leeren Schlüssel gibt es"},
+        {"empty standard input", {"-s", "-", "brief.txt"}, "", "Die Standardeingabe enthält keinen Schlüssel."},
+        {"with a key file",
+         {"--leerer-schluessel", "-s", "leer.txt", "brief.txt"},
+         std::nullopt,
+         "--leerer-schluessel und -s schließen einander aus."},
+        {"with the question",
+         {"-a", "--leerer-schluessel", "brief.txt"},
+         std::nullopt,
+         "--leerer-schluessel und -a schließen einander aus."},
+        {"and the setting file's",
+         {"-E", "mit-schluessel.txt", "--leerer-schluessel", "brief.txt"},
+         std::nullopt,
+         "schluessel und --leerer-schluessel schließen einander aus."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options = InFolder(dir);
+        options.input = c.input;
+        const RunResult result = RunCli(c.args, options);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(Contains(result.err, c.said)) << result.err;
+        EXPECT_EQ(dir.listing(), "brief.txt leer.txt mit-schluessel.txt");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The setting file's names: the options' own names, the older ones and the
+// spellings with an umlaut
+
+struct SettingNamesCase {
+    const char* name;
+    std::string fileText;
+    zeltra::KeySetting key;
+};
+
+class CliSettingFileNames : public testing::TestWithParam<SettingNamesCase> {};
+
+TEST_P(CliSettingFileNames, EveryNameGivesTheSameKeySetting)
+{
+    const SettingNamesCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "einstellung.txt", c.fileText);
+    const RunResult result = RunCli({"-E", "einstellung.txt", "brief.txt"}, InFolder(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(ReadFile(dir / "brief.zlt") == ExpectedZlt("brief.txt", "Inhalt", c.key));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSettingFileNames,
+    testing::Values(SettingNamesCase{"OwnNames", "walzenstellung=QWERTZ\nwalzennummern=314159\nschluesseltiefe=16\n",
+                                     KeyFor(QWERTZ, PI_DIGITS, zeltra::KeyTextFromRotors(QWERTZ, PI_DIGITS, 16))},
+                    SettingNamesCase{"OlderNames", "walze=QWERTZ\nnummer=314159\ntiefe=16\n",
+                                     KeyFor(QWERTZ, PI_DIGITS, zeltra::KeyTextFromRotors(QWERTZ, PI_DIGITS, 16))},
+                    SettingNamesCase{"UmlautSpellings",
+                                     "walzenstellung=QWERTZ\nwalzennummern=314159\nschlüsseltiefe=16\nschlüssel=grün\n",
+                                     KeyFor(QWERTZ, PI_DIGITS, zeltra::ToAnsi("grün"))},
+                    SettingNamesCase{"OwnKeyText",
+                                     "walzenstellung=QWERTZ\nwalzennummern=314159\nschluessel=Mein Schlüssel\n",
+                                     KeyFor(QWERTZ, PI_DIGITS, zeltra::ToAnsi("Mein Schlüssel"))},
+                    SettingNamesCase{"OlderKeyText", "walze=QWERTZ\nnummer=314159\nkennwort=Mein Schlüssel\n",
+                                     KeyFor(QWERTZ, PI_DIGITS, zeltra::ToAnsi("Mein Schlüssel"))},
+                    SettingNamesCase{"EmptyKeyText", "walzenstellung=QWERTZ\nwalzennummern=314159\nschluessel=\n",
+                                     KeyFor(QWERTZ, PI_DIGITS, "")}),
+    CaseName<SettingNamesCase>);
+
+// ---------------------------------------------------------------------------
+// Every option with "ue" in its name is understood with "ü" too, and the
+// messages name an option as it was typed
+
+struct AliasCase {
+    const char* name;
+    std::vector<std::string> typed;
+    std::vector<std::string> same;
+};
+
+class CliAliases : public testing::TestWithParam<AliasCase> {};
+
+TEST_P(CliAliases, UmlautSpellingDoesWhatTheOwnNameDoes)
+{
+    const AliasCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteFile(dir / "schluessel.txt", "geheim");
+    WriteZlt(dir / "alt.zlt", "alt.txt", "alt", KeyFor(RAVOLK, PI_DIGITS, "geheim"));
+    RunOptions options = InFolder(dir);
+    const RunResult typed = RunCli(Concat({"-n", "314159"}, c.typed), options);
+    const std::string typedListing = dir.listing();
+    const std::string typedZlt = fs::exists(dir / "brief.zlt") ? ReadFile(dir / "brief.zlt") : "";
+    fs::remove(dir / "brief.zlt");
+    fs::remove(dir / "alt.txt");
+    const RunResult same = RunCli(Concat({"-n", "314159"}, c.same), options);
+    EXPECT_EQ(typed.status, same.status) << typed.err;
+    EXPECT_EQ(typed.out, same.out);
+    EXPECT_EQ(typedListing, dir.listing());
+    EXPECT_TRUE(typedZlt == (fs::exists(dir / "brief.zlt") ? ReadFile(dir / "brief.zlt") : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliAliases,
+    testing::Values(
+        AliasCase{
+            "Check", {"--prüfen", "-s", "schluessel.txt", "alt.zlt"}, {"--pruefen", "-s", "schluessel.txt", "alt.zlt"}},
+        AliasCase{"KeyFile", {"--schlüssel-datei", "schluessel.txt", "alt.zlt"}, {"-s", "schluessel.txt", "alt.zlt"}},
+        AliasCase{"Depth", {"--schlüsseltiefe", "16", "brief.txt"}, {"-t", "16", "brief.txt"}},
+        AliasCase{"Encrypt",
+                  {"--verschlüsseln", "-s", "schluessel.txt", "alt.zlt", "brief.zlt"},
+                  {"-e", "-s", "schluessel.txt", "alt.zlt", "brief.zlt"}},
+        AliasCase{"Decrypt",
+                  {"--entschlüsseln", "-s", "schluessel.txt", "alt.zlt"},
+                  {"-d", "-s", "schluessel.txt", "alt.zlt"}},
+        AliasCase{"PrintKeyText", {"--schlüssel"}, {"--schluessel"}},
+        AliasCase{"UmlautAbbreviated", {"--schlüsselt", "16", "brief.txt"}, {"-t", "16", "brief.txt"}}),
+    CaseName<AliasCase>);
+
+// ---------------------------------------------------------------------------
+// Standard output read by a program that ended (| head): nothing to say to
+// anyone, as with the tools of the system; the status stays 3
+
+TEST(CliBrokenPipe, NoMessageAndTheStatusOfAFileThatCannotBeWritten)
+{
+    TempDir dir;
+    WriteZlt(dir / "gross.zlt", "gross.txt", zeltra::test::PatternBytes(200000, 5));
+    WriteZlt(dir / "alt.zlt", "alt.txt", "alt");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"gross.zlt", "-"}, {"--pruefen", "alt.zlt", "gross.zlt"}, {"--schluessel"}}) {
+        SCOPED_TRACE(args.front());
+        RunOptions options = InFolder(dir);
+        options.outputReaderGone = true;
+        const RunResult result = RunCli(args, options);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(dir.listing(), "alt.zlt gross.zlt");
+}
+
+// ---------------------------------------------------------------------------
+// --endung with two letters stores ".md", as a file named x.md would, and
+// the name comes back
+
+TEST(CliExtension, TwoLettersComeBackWithTheirDot)
+{
+    TempDir dir;
+    RunOptions options = InFolder(dir);
+    options.input = "# Notiz\n";
+    options.stdoutPath = dir / "x.zlt";
+    const RunResult encrypted = RunCli({"-n", "314159", "--endung", "md", "-", "-"}, options);
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    const std::string zlt = ReadFile(dir / "x.zlt");
+    EXPECT_EQ(zlt.substr(0, zeltra::EXTENSION_FIELD_LENGTH), ".md");
+    WriteFile(dir / "y.md", "# Notiz\n");
+    ASSERT_EQ(RunCli({"-n", "314159", "y.md"}, InFolder(dir)).status, 0);
+    EXPECT_EQ(ReadFile(dir / "y.zlt").substr(0, zeltra::EXTENSION_FIELD_LENGTH), ".md");
+
+    const RunResult decrypted = RunCli({"-n", "314159", "x.zlt"}, InFolder(dir));
+    ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+    EXPECT_EQ(decrypted.err, "zeltra-cli: Entschlüsselt: x.zlt -> x.md\n");
+    EXPECT_EQ(ReadFile(dir / "x.md"), "# Notiz\n");
+}
+
+// ---------------------------------------------------------------------------
+// --mehrere at the terminal: the question about an existing target takes
+// "a" (alle) and "k" (keine) for the files that follow; a declined file is
+// skipped, not an error, and still not replaced (status 3)
+
+struct BatchAnswerCase {
+    const char* name;
+    std::vector<std::string> typed; // one answer for each time the question is asked
+    std::string replaced;           // which of the three targets were replaced, "j" or "n" for each
+    const char* summary;
+    int status;
+};
+
+class CliBatchAnswers : public testing::TestWithParam<BatchAnswerCase> {};
+
+TEST_P(CliBatchAnswers, AllNoneOrOneByOne)
+{
+    const BatchAnswerCase& c = GetParam();
+    TempDir dir;
+    const std::vector<std::string> names{"a", "b", "c"};
+    for (const std::string& name : names) {
+        WriteFile(dir / (name + ".txt"), "neu " + name);
+        WriteFile(dir / (name + ".zlt"), "alt");
+    }
+    RunOptions options = InFolder(dir);
+    options.controllingTerminal = true;
+    Child child({"-n", "314159", "--mehrere", "a.txt", "b.txt", "c.txt"}, options);
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+        ASSERT_TRUE(child.AwaitOnTerminal("Ersetzen? [j/N, a = alle, k = keine] ", i + 1));
+        child.Type(c.typed[i]);
+    }
+    const RunResult result = child.Wait();
+
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "Ersetzen?"), c.typed.size()) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.summary)) << result.err;
+    EXPECT_FALSE(Contains(result.err, "wurde nicht ersetzt")) << result.err;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const bool replaced = c.replaced[i] == 'j';
+        EXPECT_EQ(ReadFile(dir / (names[i] + ".zlt")) == "alt", !replaced);
+        EXPECT_EQ(Contains(result.err, "Nichts geschrieben; „" + names[i] + ".zlt“ bleibt unverändert."), !replaced)
+            << result.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliBatchAnswers,
+    testing::Values(
+        BatchAnswerCase{"All", {"a\n"}, "jjj", "0 entschlüsselt, 3 verschlüsselt, 0 Fehler", 0},
+        BatchAnswerCase{"AllInFull", {"Alle\n"}, "jjj", "0 entschlüsselt, 3 verschlüsselt, 0 Fehler", 0},
+        BatchAnswerCase{"None", {"k\n"}, "nnn", "0 entschlüsselt, 0 verschlüsselt, 3 übersprungen, 0 Fehler", 3},
+        BatchAnswerCase{"OneByOne",
+                        {"j\n", "n\n", "vielleicht\n", "a\n"},
+                        "jnj",
+                        "0 entschlüsselt, 2 verschlüsselt, 1 übersprungen, 0 Fehler",
+                        3},
+        BatchAnswerCase{
+            "NoThenNone", {"\n", "keine\n"}, "nnn", "0 entschlüsselt, 0 verschlüsselt, 3 übersprungen, 0 Fehler", 3}),
+    CaseName<BatchAnswerCase>);
 
 // ---------------------------------------------------------------------------
 // The key text asked for at the terminal, with echo off
@@ -2833,7 +3417,6 @@ TEST(CliMessageForm, EveryMessageHeadedAndInTheAgreedForm)
     WriteFile(dir / "e3.txt", "nummer=314159\n");
     WriteFile(dir / "e4.txt", "walze=QWERTZ\nnummer=314159\nwalze=ABCDEF\n");
     WriteFile(dir / "e5.txt", "walze=QWERT\nnummer=314159\n");
-    WriteFile(dir / "e6.txt", "walze=QWERTZ\nnummer=314159\nkennwort=\n");
     fs::create_directory(dir / "ordner");
     const std::vector<std::vector<std::string>> runs = {
         {},
@@ -2875,7 +3458,9 @@ TEST(CliMessageForm, EveryMessageHeadedAndInTheAgreedForm)
         {"-E", "e3.txt", "brief.txt"},
         {"-E", "e4.txt", "brief.txt"},
         {"-E", "e5.txt", "brief.txt"},
-        {"-E", "e6.txt", "brief.txt"},
+        {"-n", "31415g", "brief.txt"},
+        {"-datei.txt"},
+        {"--schlüssel", "brief.txt"},
         {"-E", "e1.txt", "-w", "QWERTZ", "brief.txt"},
         {"-E", "e1.txt", "-n", "314159", "brief.txt"},
         {"-E", "-", "-s", "-", "brief.txt"},

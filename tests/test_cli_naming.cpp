@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -43,9 +44,18 @@ struct Ended {
 };
 
 // Runs zeltra-cli's code with args in folder, through files, in a child
-// process; arrange sets up files' hooks there.
+// process; arrange sets up files' hooks there. The runs use rotor digits of
+// their own, so that no warning about the well-known key setting comes
+// before what the tests look at.
+// A step of the file layer that fails as the system would.
+struct Fault {
+    Step step = Step::None;
+    int nth = 0; // which call of that step, from 1
+    int error = 0;
+};
+
 Ended RunInChild(const TempDir& folder, const std::vector<std::string>& args,
-                 const std::function<void(FailingFileSystem&)>& arrange)
+                 const std::function<void(FailingFileSystem&)>& arrange, const Fault& fault = {})
 {
     const std::string errPath = folder / "stderr.log";
     const pid_t child = ::fork();
@@ -59,14 +69,14 @@ Ended RunInChild(const TempDir& folder, const std::vector<std::string>& args,
         for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
             std::signal(signal, SIG_DFL);
         }
-        std::vector<std::string> all{"zeltra-cli"};
+        std::vector<std::string> all{"zeltra-cli", "-n", "271828"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        FailingFileSystem files;
+        FailingFileSystem files(fault.step, fault.nth, fault.error);
         arrange(files);
         ::_exit(cli::RunCli(static_cast<int>(all.size()), argv.data(), files));
     }
@@ -152,13 +162,14 @@ TEST(CliNamingTest, SignalBeforeTheNamingStopsAfterItEndsWithTheResult)
          Step::Sync,
          SIGINT,
          "brief.txt notiz.txt",
-         "Nicht mehr bearbeitet: 1 Datei."},
+         "zeltra-cli: 0 entschlüsselt, 0 verschlüsselt, 0 Fehler, 2 nicht bearbeitet (abgebrochen)\n"},
         {"--mehrere, at the first naming",
          {"--mehrere", "brief.txt", "notiz.txt"},
          Step::Rename,
          SIGINT,
          "brief.txt brief.zlt notiz.txt",
-         "SIGINT empfangen. Nicht mehr bearbeitet: 1 Datei."},
+         "zeltra-cli: SIGINT empfangen.\nzeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler, 1 nicht bearbeitet "
+         "(abgebrochen)\n"},
         {"--mehrere, at the last naming",
          {"--mehrere", "brief.txt"},
          Step::Rename,
@@ -218,6 +229,49 @@ TEST(CliNamingTest, LeftoversAreRemovedInOneLine)
         }
         EXPECT_EQ(dir.listing(),
                   c.old ? "brief.txt brief.zlt" : ".zeltra-12345678.tmp .zeltra-abcdefgh.tmp brief.txt brief.zlt");
+    }
+}
+
+// A USB stick's file system (FAT, exFAT, NTFS) refuses "?" and its kind in
+// names, and Linux reports that as a missing file although the folder is
+// there: the message says that the name is not allowed on this medium and
+// what helps, once, whichever way the name came about.
+TEST(CliNamingTest, NameTheMediumRefusesIsToldAsSuch)
+{
+    const std::string refused = "kann auf diesem Datenträger nicht angelegt werden: Sein Dateisystem erlaubt das "
+                                "Zeichen „?“ in Dateinamen nicht.";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a target named",
+         {"brief.txt", "aus/x.a?b"},
+         "zeltra-cli: Die Zieldatei „aus/x.a?b“ " + refused + " Geben Sie als ZIEL einen anderen Namen an.\n"},
+        {"the extension of the header",
+         {"frage.zlt"},
+         "zeltra-cli: Die Zieldatei „frage.a?b“ " + refused + " Geben Sie als ZIEL einen anderen Namen an.\n"},
+        {"--mehrere",
+         {"--mehrere", "brief.txt", "frage.zlt"},
+         "zeltra-cli: „frage.zlt“: Die Zieldatei „frage.a?b“ " + refused +
+             " Schlüsseln Sie die Datei einzeln und geben Sie ein ZIEL mit einem anderen Namen an.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directory(dir / "aus");
+        WriteFile(dir / "brief.txt", "Ein Brief.");
+        const Ended encrypted =
+            RunInChild(dir, {"-e", "--endung", "a?b", "brief.txt", "frage.zlt"}, [](FailingFileSystem&) {});
+        ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+        // The first naming of a file fails as on such a medium; with
+        // --mehrere that is the second file's.
+        const int nth = c.args.front() == "--mehrere" ? 2 : 1;
+        const Ended ended = RunInChild(dir, c.args, [](FailingFileSystem&) {}, {Step::Rename, nth, ENOENT});
+        EXPECT_EQ(ended.status, 3) << ended.err;
+        EXPECT_TRUE(Contains(ended.err, c.said)) << ended.err;
+        EXPECT_FALSE(Contains(ended.err, "nicht gibt")) << ended.err;
     }
 }
 

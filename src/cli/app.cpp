@@ -3,14 +3,17 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "batch.h"
 #include "check_files.h"
+#include "cli_texts.h"
 #include "exit_status.h"
 #include "format/zlt_format.h"
+#include "help_text.h"
 #include "interrupt.h"
 #include "key/codepage.h"
 #include "key/key_entry.h"
@@ -30,16 +33,13 @@ namespace {
 
 Outcome UsageFailure(const std::string& error)
 {
-    return {Failure::Usage, error + "\nEine Übersicht aller Optionen zeigt „zeltra-cli --help“.", 0};
+    return {Failure::Usage, error + "\n" + texts::HelpPointer(), 0};
 }
 
 Outcome PrintToStdout(const std::string& text)
 {
     std::fputs(text.c_str(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        return {Failure::File, "Die Ausgabe kann nicht geschrieben werden.", 0};
-    }
-    return {};
+    return StandardOutputFlushed();
 }
 
 // The target named on the command line, else the one derived from the
@@ -92,12 +92,32 @@ std::string StandardStreamsNamed(std::string message, bool toOutput)
     return message;
 }
 
-Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal)
+// Why a run failed, in the words of zeltra-cli: the core's message, with
+// standard input and output named as such; declined names what stays.
+Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal, bool declined)
 {
     // A signal while the question waited for its answer, or one that ended
     // a wait on a pipe: the run stopped for the signal.
     if (signal != 0) {
         status = {TransformError::Interrupted, 0};
+    }
+    const Failure failure = FailureOf(status.error);
+    // Standard output read by a program that has ended (| head): nothing
+    // left to say to anyone, as with the tools of the system.
+    if (status.error == TransformError::WriteFailed && status.systemError == EPIPE && target == "-") {
+        return {failure, {}, 0};
+    }
+    switch (status.error) {
+    case TransformError::WrongKey: return {failure, texts::WrongKey(source), 0};
+    case TransformError::NotReplaced:
+        if (declined) {
+            return {failure, texts::NothingWritten(target), 0};
+        }
+        return {failure,
+                DescribeError(status, Printable(source), Printable(target)) + " " + texts::ReplaceWithTheOption(), 0};
+    case TransformError::TargetNameNotAllowed:
+        return {failure, NameNotAllowedOnMedium(Printable(target)) + " " + texts::NameTheTarget(false), 0};
+    default: break;
     }
     std::string message =
         StandardStreamsNamed(DescribeError(status, Printable(source), Printable(target)), target == "-");
@@ -108,10 +128,7 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
     if (status.error == TransformError::Interrupted) {
         message = SignalName(signal) + " empfangen. " + message;
     }
-    if (status.error == TransformError::NotReplaced) {
-        message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
-    }
-    return {FailureOf(status.error), message, signal};
+    return {failure, message, signal};
 }
 
 // A signal that came after the result had its name: the result is complete
@@ -132,7 +149,7 @@ std::optional<std::string> ExtensionFieldFor(const Options& options, Direction d
         return std::nullopt;
     }
     if (options.extension) {
-        return ExtensionField(*options.extension);
+        return ExtensionFieldForExtension(*options.extension);
     }
     return options.source == "-" ? std::optional<std::string>(ExtensionField("")) : std::nullopt;
 }
@@ -147,14 +164,22 @@ Outcome Transform(const Options& options, FileSystem& files)
             return folder;
         }
     }
+    const Direction direction = DirectionFor(options, options.source);
+    // Bytes that look like noise on a terminal, and may steer it.
+    const bool toOutput = options.target == "-" || (options.target.empty() && options.source == "-");
+    if (direction == Direction::Encrypt && toOutput && isatty(STDOUT_FILENO) != 0) {
+        return {Failure::Usage, texts::EncryptedOutputToATerminal(), 0};
+    }
     const KeyInput input = KeyInputFor(options);
     if (!input.outcome.ok()) {
         return input.outcome;
     }
-    const Direction direction = DirectionFor(options, options.source);
     const std::string target = TargetFor(options, direction);
     if (const TransformStatus usable = KeySettingStatus(input.key); !usable.ok()) {
-        return Failed(usable, options.source, target, 0);
+        return Failed(usable, options.source, target, 0, false);
+    }
+    if (!options.quiet && direction == Direction::Encrypt && UsesTheWellKnownSetting(options)) {
+        Report(texts::DefaultSettingWarning());
     }
     const InterruptGuard interrupt;
     ProgressBar bar(stderr);
@@ -167,10 +192,12 @@ Outcome Transform(const Options& options, FileSystem& files)
     // an existing file is replaced only when asked to or after asking: when
     // the run begins, and again when it ends if what is there by then was
     // not agreed to. --ersetzen replaces whatever is there.
+    ReplaceAnswer answer = ReplaceAnswer::NoTerminal;
     if (!options.replace) {
         observer.confirmReplace = [&](const std::string& path) {
             bar.Clear();
-            return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
+            answer = AskToReplace(path, observer.stop);
+            return Agrees(answer);
         };
     }
     if (!options.quiet) {
@@ -188,7 +215,7 @@ Outcome Transform(const Options& options, FileSystem& files)
                                                  PrepareKey(input.key), observer, settings, files);
     bar.Clear();
     if (!status.ok()) {
-        return Failed(status, options.source, target, interrupt.caught());
+        return Failed(status, options.source, target, interrupt.caught(), answer != ReplaceAnswer::NoTerminal);
     }
     if (const int signal = interrupt.caught(); signal != 0) {
         return SignalAfterTheResult(target, signal);
@@ -197,7 +224,14 @@ Outcome Transform(const Options& options, FileSystem& files)
     if (options.quiet || target == "-") {
         return {};
     }
-    return {Failure::None, DoneMessage(direction, options.source, target), 0};
+    Report(DoneMessage(direction, options.source, target));
+    if (direction == Direction::Encrypt && options.target.empty()) {
+        const std::string field = settings.extensionField.value_or(ExtensionField(options.source));
+        if (const auto note = ComesBackNote(options.source, target, field)) {
+            Report(*note);
+        }
+    }
+    return {};
 }
 
 Outcome Run(Options options, FileSystem& files)
@@ -226,7 +260,8 @@ int RunCli(int argc, char* argv[], FileSystem& files)
     std::setlocale(LC_ALL, "");
     IgnoreWriteSignals();
     const ParseResult parsed = ParseArguments(argc, argv);
-    const Outcome outcome = parsed.options ? Run(*parsed.options, files) : UsageFailure(parsed.error);
+    const Outcome outcome =
+        parsed.verdict.accepted() ? Run(parsed.options, files) : UsageFailure(parsed.verdict.message());
     if (!outcome.message.empty()) {
         Report(outcome.message);
     }

@@ -2,9 +2,12 @@
 #include "batch.h"
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli_texts.h"
 #include "format/zlt_format.h"
 #include "interrupt.h"
 #include "printable.h"
@@ -31,23 +34,20 @@ struct Job {
 };
 
 struct Tally {
-    std::size_t decrypted = 0;
-    std::size_t encrypted = 0;
-    std::size_t failed = 0;
+    texts::BatchCounts counts;
     Failure worst = Failure::None;
 
-    void Fail(Failure failure)
+    void Raise(Failure failure)
     {
-        ++failed;
         if (ExitStatus(failure) > ExitStatus(worst)) {
             worst = failure;
         }
     }
 
-    std::string Summary() const
+    void Fail(Failure failure)
     {
-        return std::to_string(decrypted) + " entschlüsselt, " + std::to_string(encrypted) + " verschlüsselt, " +
-               std::to_string(failed) + " Fehler";
+        ++counts.failed;
+        Raise(failure);
     }
 };
 
@@ -95,6 +95,7 @@ class BatchRun {
 public:
     BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options, FileSystem& files)
         : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(options.replace), quiet_(options.quiet),
+          extension_(options.extension),
           // A run of several files gets a bar however small they are.
           bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_)), files_(files),
           folders_(files)
@@ -113,6 +114,7 @@ public:
                 tally_.Fail(Failure::File);
                 continue;
             }
+            answered_ = false;
             const TransformStatus status = Transform(job);
             if (status.error == TransformError::Interrupted) {
                 return Interrupted(&job, jobs_.size() - i - 1);
@@ -127,7 +129,7 @@ public:
         }
         SyncFolders();
         bar_.Clear();
-        return {tally_.worst, quiet_ ? std::string() : tally_.Summary(), 0};
+        return {tally_.worst, quiet_ ? std::string() : texts::Summary(tally_.counts), 0};
     }
 
 private:
@@ -142,10 +144,7 @@ private:
         // As in a run of one file: an existing target is replaced only when
         // asked to or after asking, at the start and at the naming.
         if (!replace_) {
-            observer.confirmReplace = [&](const std::string& path) {
-                bar_.Clear();
-                return AskToReplace(path, observer.stop) == ReplaceAnswer::Replace;
-            };
+            observer.confirmReplace = [&](const std::string& path) { return ConfirmReplace(path, observer.stop); };
         }
         if (!quiet_) {
             observer.leftoversRemoved = [&](std::size_t count, std::uint64_t bytes) {
@@ -154,6 +153,9 @@ private:
         }
         TransformSettings settings;
         settings.direction = job.direction;
+        if (job.direction == Direction::Encrypt && extension_) {
+            settings.extensionField = ExtensionFieldForExtension(*extension_);
+        }
         settings.readOnTwoThreads = true;
         // Each target folder is synced once, after its files are named.
         settings.targetFolders = &folders_;
@@ -176,14 +178,52 @@ private:
         }
     }
 
+    // The person's answer, asked once for each file, or once for all with
+    // "a" (alle) or "k" (keine).
+    bool ConfirmReplace(const std::string& path, const std::function<bool()>& stop)
+    {
+        if (forAll_) {
+            answered_ = true;
+            return *forAll_;
+        }
+        bar_.Clear();
+        const ReplaceAnswer answer = AskToReplace(path, stop, jobs_.size() > 1);
+        answered_ = answer != ReplaceAnswer::NoTerminal;
+        if (answer == ReplaceAnswer::ReplaceAll || answer == ReplaceAnswer::KeepAll) {
+            forAll_ = answer == ReplaceAnswer::ReplaceAll;
+        }
+        return Agrees(answer);
+    }
+
+    // A file whose message names it once: the core's messages about the
+    // target, or about none, get the source's name in front.
+    std::string MessageFor(const Job& job, const TransformStatus& status) const
+    {
+        switch (status.error) {
+        case TransformError::WrongKey: return texts::WrongKey(job.source);
+        case TransformError::TargetNameNotAllowed:
+            return Quoted(job.source) + ": " + NameNotAllowedOnMedium(Printable(job.target)) + " " +
+                   texts::NameTheTarget(jobs_.size() > 1);
+        case TransformError::NotReplaced:
+            return Quoted(job.source) + ": " + DescribeError(status, Printable(job.source), Printable(job.target)) +
+                   " " + texts::ReplaceWithTheOption();
+        default: break;
+        }
+        const std::string message = DescribeError(status, Printable(job.source), Printable(job.target));
+        return NamesTheSource(status.error) ? message : Quoted(job.source) + ": " + message;
+    }
+
     void Count(const Job& job, const TransformStatus& status)
     {
+        if (status.error == TransformError::NotReplaced && answered_) {
+            // Declined by the person: skipped, not failed; still not replaced.
+            Report(texts::NothingWritten(job.target));
+            ++tally_.counts.skipped;
+            tally_.Raise(Failure::File);
+            return;
+        }
         if (!status.ok()) {
-            std::string message = DescribeError(status, Printable(job.source), Printable(job.target));
-            if (status.error == TransformError::NotReplaced) {
-                message += " Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
-            }
-            Report(Quoted(job.source) + ": " + message);
+            Report(MessageFor(job, status));
             tally_.Fail(FailureOf(status.error));
             return;
         }
@@ -191,8 +231,15 @@ private:
         if (!quiet_) {
             Report((decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + Printable(job.source) + " -> " +
                    Printable(job.target));
+            if (!decrypted) {
+                const std::string field =
+                    extension_ ? ExtensionFieldForExtension(*extension_) : ExtensionField(job.source);
+                if (const auto note = ComesBackNote(job.source, job.target, field)) {
+                    Report(*note);
+                }
+            }
         }
-        ++(decrypted ? tally_.decrypted : tally_.encrypted);
+        ++(decrypted ? tally_.counts.decrypted : tally_.counts.encrypted);
     }
 
     void Report(const std::string& message)
@@ -202,7 +249,7 @@ private:
     }
 
     // Files done before stay (their folders synced); the current one left
-    // nothing behind.
+    // nothing behind. The summary counts it with those never begun.
     Outcome Interrupted(const Job* current, std::size_t left)
     {
         SyncFolders();
@@ -213,22 +260,23 @@ private:
                 " " + Quoted(current->source) + ": " +
                 DescribeError({TransformError::Interrupted, 0}, Printable(current->source), Printable(current->target));
         }
-        if (left > 0) {
-            message += " Nicht mehr bearbeitet: " + std::to_string(left) + (left == 1 ? " Datei." : " Dateien.");
-        }
         Report(message);
-        return {Failure::Interrupted, tally_.Summary(), signal};
+        tally_.counts.notProcessed = left + (current != nullptr ? 1 : 0);
+        return {Failure::Interrupted, texts::Summary(tally_.counts), signal};
     }
 
     const PreparedKey key_;
     const std::vector<Job> jobs_;
     const bool replace_;
     const bool quiet_;
+    const std::optional<std::string> extension_;
     const InterruptGuard interrupt_;
     ProgressBar bar_;
     const std::uint64_t total_;
     std::uint64_t before_ = 0;
     Tally tally_;
+    std::optional<bool> forAll_; // "a" or "k" answered: replace all, or none
+    bool answered_ = false;      // the person answered for the current file
     FileSystem& files_;
     TargetFolders folders_;
 };
@@ -245,6 +293,9 @@ Outcome RunBatch(const Options& options, FileSystem& files)
     const KeyInput input = UsableKeyInput(options);
     if (!input.outcome.ok()) {
         return input.outcome;
+    }
+    if (!options.quiet && EncryptsAny(options) && UsesTheWellKnownSetting(options)) {
+        Report(texts::DefaultSettingWarning());
     }
     BatchRun run(input.key, PlanJobs(options), options, files);
     return run.Run();

@@ -47,8 +47,8 @@ Outcome CheckFiles(const Options& options)
             worst = FailureOf(status.error);
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        return {Failure::File, "Die Ausgabe kann nicht geschrieben werden.", 0};
+    if (Outcome flushed = StandardOutputFlushed(); !flushed.ok()) {
+        return flushed;
     }
     return {worst, {}, 0};
 }

@@ -12,15 +12,17 @@ namespace zeltra::cli {
 enum class Failure {
     None,        // done
     WrongKey,    // check value of the key setting differs
-    Usage,       // wrong arguments or an unusable key setting
-    File,        // a file could not be read or written
+    Usage,       // wrong arguments, an unusable key input or setting file
+    File,        // a file could not be read or written, or was not replaced
     Interrupted, // SIGINT, SIGTERM, SIGHUP or SIGQUIT during the transform
 };
 
-// 0 done, 1 wrong key, 2 wrong usage, 3 file problem, 128 + signal when
-// interrupted (130 for SIGINT, 143 for SIGTERM): what a shell shows, since an
-// interrupted run ends by its signal (EndBySignal) and returns this only
-// should raising the signal fail.
+// 0 done, 1 wrong key setting, 2 usage error or unusable key input or
+// setting file, 3 a file that cannot be read or written or was not
+// replaced, 128 + signal when interrupted (129 SIGHUP, 130 SIGINT, 131
+// SIGQUIT, 143 SIGTERM): what a shell shows, since an interrupted run ends
+// by its signal (EndBySignal) and returns this only should raising the
+// signal fail.
 int ExitStatus(Failure failure, int signal = 0);
 
 // How a step of the program ended: the reason and the German message for

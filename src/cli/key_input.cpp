@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli_texts.h"
 #include "io/file_system.h"
 #include "key/codepage.h"
 #include "key/key_entry.h"
@@ -31,10 +32,12 @@ KeySetting RotorSetting(const Options& options)
     return KeySettingFromRotorTexts(EnteredRotorLetters(ToAnsi(options.walze)), ToAnsi(options.nummer), {});
 }
 
-Outcome KeyFileFailure(Failure failure, const std::string& path, const std::string& reason)
+// A key file that cannot be used is a key input that cannot be used,
+// whatever the reason: status 2.
+Outcome KeyFileFailure(const std::string& path, const std::string& reason)
 {
     const std::string name = path == "-" ? "Die Standardeingabe" : "Die Schlüsseldatei „" + Printable(path) + "“";
-    return {failure, name + " " + reason, 0};
+    return {Failure::Usage, name + " " + reason, 0};
 }
 
 // The key text proper: without a byte order mark that an editor may have
@@ -73,20 +76,19 @@ Outcome KeyTextFromFile(const std::string& path, std::string& text)
 {
     std::string raw;
     if (const std::error_code error = ReadInput(path, MAX_KEY_FILE_BYTES, raw)) {
-        const std::string reason = "kann nicht gelesen werden, " + DescribeSystemErrorClause(error.value()) + ".";
-        return KeyFileFailure(Failure::File, path, reason);
+        return KeyFileFailure(path, texts::CannotBeRead(error.value()));
     }
     if (raw.size() > MAX_KEY_FILE_BYTES) {
         return {Failure::Usage, TooLongMessage(), 0};
     }
     text = StripFraming(raw);
     if (!Utf8Length(text)) {
-        return KeyFileFailure(Failure::File, path, "enthält keinen gültigen UTF-8-Text.");
+        return KeyFileFailure(path, "enthält keinen gültigen UTF-8-Text.");
     }
     // An empty file, a lone line end or the empty output of a failed
     // pipeline would encrypt with no key text at all.
     if (text.empty()) {
-        return KeyFileFailure(Failure::Usage, path, "enthält keinen Schlüssel.");
+        return KeyFileFailure(path, "enthält keinen Schlüssel. Für den leeren Schlüssel gibt es --leerer-schluessel.");
     }
     return {};
 }
@@ -131,9 +133,20 @@ std::string RotorKeyTextFor(const Options& options)
     return RotorKeyText(RotorSetting(options), options.tiefe).value_or(std::string());
 }
 
+bool UsesTheWellKnownSetting(const Options& options)
+{
+    const KeySetting rotors = RotorSetting(options);
+    const KeySetting known = KeySettingFromRotorTexts(DEFAULT_ROTOR_LETTERS, DEFAULT_ROTOR_DIGITS, {});
+    const bool ownKeyText = options.keyFile || options.askForKey || (options.keyText && !options.keyText->empty());
+    return rotors.walze == known.walze && rotors.walzeNr == known.walzeNr && !ownKeyText;
+}
+
 KeyInput KeyInputFor(const Options& options)
 {
     KeyInput input{RotorSetting(options), {}};
+    if (options.emptyKey) {
+        return input;
+    }
     if (!options.keyFile && !options.keyText && !options.askForKey) {
         input.key.kennwort = RotorKeyTextFor(options);
         return input;

@@ -30,4 +30,8 @@ std::error_code ReadInput(const std::string& path, std::size_t limit, std::strin
 // (single-byte code page).
 std::string RotorKeyTextFor(const Options& options);
 
+// Whether the options name the key setting everybody knows: the default
+// rotor letters and digits with their own key text or the empty one.
+bool UsesTheWellKnownSetting(const Options& options);
+
 } // namespace zeltra::cli

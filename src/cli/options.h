@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "key/key_entry.h"
+#include "option_spec.h"
 #include "transform/file_transform.h"
+#include "verdict.h"
 
 namespace zeltra::cli {
 
@@ -19,12 +22,13 @@ struct Options {
     std::string walze = DEFAULT_ROTOR_LETTERS;
     std::string nummer = DEFAULT_ROTOR_DIGITS;
     int tiefe = DEFAULT_KEY_DEPTH;
-    bool walzeGiven = false; // by --walze or the setting file
+    bool walzeGiven = false; // by --walzenstellung or the setting file
     bool nummerGiven = false;
     bool tiefeGiven = false;
     std::optional<std::string> keyFile;     // "-" for standard input
     std::optional<std::string> settingFile; // "-" for standard input
-    std::optional<std::string> keyText;     // the kennwort= line of the setting file
+    std::optional<std::string> keyText;     // the schluessel= line of the setting file, maybe empty
+    bool emptyKey = false;                  // --leerer-schluessel: the key text is empty
     std::string source;
     std::string target; // empty: derived from the source name
     // --mehrere and --pruefen: every operand is a source, in order.
@@ -36,7 +40,17 @@ struct Options {
     std::optional<std::string> extension;    // --endung: the extension field when encrypting
     bool askForKey = false;                  // --schluessel-abfragen: the key text from the terminal
     bool quiet = false;                      // -q: nothing but errors on standard error
+    // Each option given, by its own name, as it was typed ("-t", "--tiefe"),
+    // so that messages name it so.
+    std::map<std::string, std::string> typed;
 };
+
+// How a message names the option with this own name: as it was typed, or by
+// its own name when it was not given.
+std::string Typed(const Options& options, const std::string& ownName);
+
+// Every option of zeltra-cli, in the order --help lists them.
+const std::vector<OptionSpec>& OptionTable();
 
 // The direction of a run for one source: -e or -d, else for standard input
 // ("-") Decrypt unless --endung is given, else the source name.
@@ -46,30 +60,25 @@ Direction DirectionFor(const Options& options, const std::string& source);
 bool EncryptsAny(const Options& options);
 
 struct ParseResult {
-    std::optional<Options> options;
-    std::string error; // German, when options is empty
+    Options options;
+    Verdict verdict = Verdict::Accepted(); // the options are meant only when accepted
 };
 
 ParseResult ParseArguments(int argc, char* argv[]);
 
-// Six rotor letters or digits, as --walzenstellung and --walzennummern take them: a German
-// message naming the option or item when the value does not fit. The value
-// itself is never repeated: it is part of the key setting.
-std::string CheckSixCharacters(const std::string& name, const std::string& value);
+// Six rotor letters, as --walzenstellung and the setting file take them,
+// each one the code page has ("Ж" and "Я" would both become "?"). The
+// message names the option or item as given, never the value: it is part
+// of the key setting.
+Verdict CheckRotorLetters(const std::string& name, const std::string& value);
 
-// Six rotor letters, each one the code page has ("Ж" and "Я" would both
-// become "?"); the message when they are not.
-std::string CheckRotorLetters(const std::string& name, const std::string& value);
+// Six rotor digits, 0 to 9, as --walzennummern and the setting file take
+// them; the message as above.
+Verdict CheckRotorDigits(const std::string& name, const std::string& value);
 
-// A key depth as --schluesseltiefe takes it, and the message when it is none,
-// repeating the value when one is given.
+// A key depth as --schluesseltiefe takes it, and the message when it is
+// none, repeating the value when one is given.
 std::optional<int> ParseDepth(const std::string& value);
 std::string DepthError(const std::string& name, const std::optional<std::string>& value);
-
-// The help text printed by --help.
-std::string UsageText();
-
-// The text printed by --version.
-std::string VersionText();
 
 } // namespace zeltra::cli

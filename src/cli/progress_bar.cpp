@@ -15,9 +15,14 @@ constexpr int BAR_WIDTH = 40;
 // With a label the bar gives it room.
 constexpr int LABELLED_BAR_WIDTH = 20;
 
-std::uint64_t Mebibytes(std::uint64_t bytes)
+// "3 von 64 MiB": done and total in the unit that suits the total, whole
+// units, never ahead of what is done; below 1 MiB in KiB, below 1 KiB in
+// bytes.
+std::string Figures(std::uint64_t done, std::uint64_t total)
 {
-    return bytes >> 20;
+    const int shift = total >= (1u << 20) ? 20 : total >= (1u << 10) ? 10 : 0;
+    const char* unit = shift == 20 ? "MiB" : shift == 10 ? "KiB" : "Bytes";
+    return std::to_string(done >> shift) + " von " + std::to_string(total >> shift) + " " + unit;
 }
 
 constexpr unsigned short DEFAULT_COLUMNS = 80;
@@ -100,10 +105,9 @@ void ProgressBar::Draw(int percent, std::uint64_t done, std::uint64_t total)
     const int filled = percent * width / 100;
     const std::string bar =
         std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(width - filled), '-');
-    char figures[64];
-    std::snprintf(figures, sizeof figures, " %3d %%  %llu von %llu MiB", percent,
-                  static_cast<unsigned long long>(Mebibytes(done)), static_cast<unsigned long long>(Mebibytes(total)));
-    std::string line = "[" + bar + "]" + figures;
+    char figure[16];
+    std::snprintf(figure, sizeof figure, " %3d %%  ", percent);
+    std::string line = "[" + bar + "]" + figure + Figures(done, total);
     if (!label_.empty()) {
         // One column stays free, so that the cursor never wraps to a new line.
         const std::size_t columns = TerminalColumns(stream_);

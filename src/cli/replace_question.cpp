@@ -2,37 +2,52 @@
 #include "replace_question.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
+#include <optional>
 
-#include "printable.h"
+#include "cli_texts.h"
+#include "report.h"
 #include "terminal_line.h"
 
 namespace zeltra::cli {
 namespace {
 
-// "j" or "ja" in any case, blanks around it ignored, mean yes; anything else
-// means no.
-bool MeansYes(const std::string& answer)
+// The answer a line stands for, blanks around it and the case ignored;
+// nothing when it stands for none.
+std::optional<ReplaceAnswer> AnswerOf(const std::string& line, bool forAll)
 {
-    const auto first = answer.find_first_not_of(" \t\r");
-    const auto last = answer.find_last_not_of(" \t\r");
-    std::string word = first == std::string::npos ? std::string() : answer.substr(first, last - first + 1);
+    const auto first = line.find_first_not_of(" \t\r");
+    const auto last = line.find_last_not_of(" \t\r");
+    std::string word = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
     for (char& c : word) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return word == "j" || word == "ja";
+    if (word == "j" || word == "ja") {
+        return ReplaceAnswer::Replace;
+    }
+    if (word.empty() || word == "n" || word == "nein") {
+        return ReplaceAnswer::Keep;
+    }
+    if (forAll && (word == "a" || word == "alle")) {
+        return ReplaceAnswer::ReplaceAll;
+    }
+    if (forAll && (word == "k" || word == "keine")) {
+        return ReplaceAnswer::KeepAll;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-ReplaceAnswer AskToReplace(const std::string& target, const std::function<bool()>& interrupted)
+bool Agrees(ReplaceAnswer answer)
+{
+    return answer == ReplaceAnswer::Replace || answer == ReplaceAnswer::ReplaceAll;
+}
+
+ReplaceAnswer AskToReplace(const std::string& target, const std::function<bool()>& interrupted, bool forAll)
 {
     if (!StandardErrorIsControllingTerminal()) {
         return ReplaceAnswer::NoTerminal;
@@ -41,15 +56,21 @@ ReplaceAnswer AskToReplace(const std::string& target, const std::function<bool()
     if (terminal.get() < 0) {
         return ReplaceAnswer::NoTerminal;
     }
-    std::fprintf(stderr, "zeltra-cli: Die Datei „%s“ existiert bereits. Ersetzen? [j/N] ", Printable(target).c_str());
-    std::fflush(stderr);
-    std::string answer;
-    const LineEnd end = ReadTerminalLine(terminal.get(), answer, interrupted);
-    if (end != LineEnd::Newline) {
-        // The person's Return did not end the line on the screen.
-        std::fputc('\n', stderr);
+    for (;;) {
+        std::fputs(WithProgramName(texts::ReplaceQuestion(target, forAll)).c_str(), stderr);
+        std::fflush(stderr);
+        std::string line;
+        const LineEnd end = ReadTerminalLine(terminal.get(), line, interrupted);
+        if (end != LineEnd::Newline) {
+            // The person's Return did not end the line on the screen.
+            std::fputc('\n', stderr);
+            return ReplaceAnswer::Keep;
+        }
+        if (const std::optional<ReplaceAnswer> answer = AnswerOf(line, forAll)) {
+            return *answer;
+        }
+        Report(texts::AnswerNotUnderstood(forAll));
     }
-    return end == LineEnd::Newline && MeansYes(answer) ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
 }
 
 } // namespace zeltra::cli

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "cli_texts.h"
 
 #include "transform_messages.h"
 
@@ -36,6 +39,16 @@ std::string LeftoversMessage(std::size_t count, std::uint64_t bytes)
     const std::string removed = count == 1 ? "1 Rest eines abgebrochenen Laufs entfernt"
                                            : GroupedNumber(count) + " Reste abgebrochener Läufe entfernt";
     return removed + " (" + SizeText(bytes) + ")";
+}
+
+Outcome StandardOutputFlushed()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return {};
+    }
+    const int error = errno;
+    return {Failure::File, error == EPIPE ? std::string() : texts::OutputNotWritten(), 0};
 }
 
 void Report(const std::string& message)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "exit_status.h"
+
 namespace zeltra::cli {
 
 // Writes a message to standard error, its first line headed by the
@@ -18,5 +20,10 @@ std::string WithProgramName(const std::string& message);
 // What a run removed before it began to write: "2 Reste abgebrochener Läufe
 // entfernt (171 MB)".
 std::string LeftoversMessage(std::size_t count, std::uint64_t bytes);
+
+// Flushes standard output, where results go. Failure::File when that fails;
+// with a message, except when the reading program has ended (a pipe into
+// head): then there is nobody to tell, as with the tools of the system.
+Outcome StandardOutputFlushed();
 
 } // namespace zeltra::cli

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli_texts.h"
 #include "key/codepage.h"
 #include "key/keystream.h"
 #include "key_input.h"
@@ -21,13 +23,23 @@ namespace {
 constexpr std::size_t MAX_SETTING_FILE_BYTES = 4 * MAX_KEY_TEXT_LENGTH + 1024;
 
 enum Item { WALZE, NUMMER, TIEFE, KENNWORT, ITEM_COUNT };
-constexpr std::array<const char*, ITEM_COUNT> ITEM_NAMES = {"walze", "nummer", "tiefe", "kennwort"};
+
+// The names of each item: its own first, then the older ones and the
+// spelling with an umlaut, as the options have them.
+const std::array<std::vector<std::string>, ITEM_COUNT> ITEM_NAMES = {{
+    {"walzenstellung", "walze"},
+    {"walzennummern", "nummer"},
+    {"schluesseltiefe", "tiefe", "schlüsseltiefe"},
+    {"schluessel", "kennwort", "schlüssel"},
+}};
 
 std::optional<Item> ItemNamed(const std::string& name)
 {
     for (std::size_t i = 0; i < ITEM_NAMES.size(); ++i) {
-        if (name == ITEM_NAMES[i]) {
-            return static_cast<Item>(i);
+        for (const std::string& itemName : ITEM_NAMES[i]) {
+            if (name == itemName) {
+                return static_cast<Item>(i);
+            }
         }
     }
     return std::nullopt;
@@ -39,7 +51,8 @@ std::string FileName(const std::string& path)
                        : "Die Einstellungsdatei „" + Printable(path) + "“";
 }
 
-// Reads a setting file line by line and checks each item.
+// Reads a setting file line by line and checks each item. Every failure is
+// one of the key setting: status 2, as for a key file.
 class SettingReader {
 public:
     SettingReader(const std::string& path, Options& options) : path_(path), options_(options) {}
@@ -48,10 +61,10 @@ public:
     {
         std::string text;
         if (const std::error_code error = ReadInput(path_, MAX_SETTING_FILE_BYTES, text)) {
-            return Fail(Failure::File, "kann nicht gelesen werden, " + DescribeSystemErrorClause(error.value()) + ".");
+            return Fail(texts::CannotBeRead(error.value()));
         }
         if (text.size() > MAX_SETTING_FILE_BYTES) {
-            return Fail(Failure::Usage, "ist zu lang.");
+            return Fail("ist zu lang.");
         }
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
             text.erase(0, 3);
@@ -72,14 +85,11 @@ public:
     }
 
 private:
-    Outcome Fail(Failure failure, const std::string& reason) const
-    {
-        return {failure, FileName(path_) + " " + reason, 0};
-    }
+    Outcome Fail(const std::string& reason) const { return {Failure::Usage, FileName(path_) + " " + reason, 0}; }
 
-    Outcome FailAt(int number, Failure failure, const std::string& reason) const
+    Outcome FailAt(int number, const std::string& reason) const
     {
-        return {failure, FileName(path_) + ", Zeile " + std::to_string(number) + ": " + reason, 0};
+        return {Failure::Usage, FileName(path_) + ", Zeile " + std::to_string(number) + ": " + reason, 0};
     }
 
     Outcome Line(int number, const std::string& line)
@@ -88,74 +98,71 @@ private:
             return {};
         }
         if (!Utf8Length(line)) {
-            return FailAt(number, Failure::File, "kein gültiger UTF-8-Text.");
+            return FailAt(number, "kein gültiger UTF-8-Text.");
         }
         // No message repeats the line: it may hold the key text, or be the
         // first line of any file given as setting file by mistake.
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
-            return FailAt(number, Failure::Usage,
-                          std::string("enthält kein „=“ und ist daher keine Angabe der Form NAME=WERT, etwa walze=") +
-                              DEFAULT_ROTOR_LETTERS + ".");
+            return FailAt(number, std::string("enthält kein „=“ und ist daher keine Angabe der Form NAME=WERT, etwa "
+                                              "walzenstellung=") +
+                                      DEFAULT_ROTOR_LETTERS + ".");
         }
         const std::string name = line.substr(0, equals);
         const std::optional<Item> item = ItemNamed(name);
         if (!item) {
-            return FailAt(number, Failure::Usage,
-                          "unbekannte Angabe vor dem „=“; erlaubt sind walze, nummer, tiefe und kennwort, klein "
-                          "geschrieben und ohne Leerzeichen.");
+            return FailAt(number, "unbekannte Angabe vor dem „=“; erlaubt sind walzenstellung, walzennummern, "
+                                  "schluesseltiefe und schluessel (oder walze, nummer, tiefe und kennwort), klein "
+                                  "geschrieben und ohne Leerzeichen.");
         }
         if (lines_[*item] != 0) {
-            return FailAt(number, Failure::Usage,
-                          name + " steht schon in Zeile " + std::to_string(lines_[*item]) + ".");
+            return FailAt(number, name + " steht schon in Zeile " + std::to_string(lines_[*item]) + ".");
         }
         lines_[*item] = number;
-        const std::string error = Apply(*item, line.substr(equals + 1));
-        return error.empty() ? Outcome{} : FailAt(number, Failure::Usage, error);
+        const Verdict verdict = Apply(*item, name, line.substr(equals + 1));
+        return verdict.accepted() ? Outcome{} : FailAt(number, verdict.message());
     }
 
-    // Takes one item into the options; a German message when it does not fit.
-    std::string Apply(Item item, const std::string& value)
+    // Takes one item, named as in the file, into the options.
+    Verdict Apply(Item item, const std::string& name, const std::string& value)
     {
         switch (item) {
-        case WALZE: options_.walze = value; return CheckRotorLetters("walze", value);
-        case NUMMER: options_.nummer = value; return CheckSixCharacters("nummer", value);
-        case TIEFE: return ApplyDepth(value);
-        case KENNWORT: return ApplyKeyText(value);
+        case WALZE: options_.walze = value; return CheckRotorLetters(name, value);
+        case NUMMER: options_.nummer = value; return CheckRotorDigits(name, value);
+        case TIEFE: return ApplyDepth(name, value);
+        case KENNWORT: return ApplyKeyText(name, value);
         case ITEM_COUNT: break;
         }
-        return {};
+        return Verdict::Accepted();
     }
 
-    std::string ApplyDepth(const std::string& value)
+    Verdict ApplyDepth(const std::string& name, const std::string& value)
     {
         if (options_.tiefeGiven) {
-            return "tiefe und --tiefe schließen einander aus.";
+            return Verdict::Refused(texts::Exclusive(name, Typed(options_, "schluesseltiefe")));
         }
         const std::optional<int> depth = ParseDepth(value);
         if (!depth) {
-            return DepthError("tiefe", std::nullopt);
+            return Verdict::Refused(DepthError(name, std::nullopt));
         }
         options_.tiefe = *depth;
-        return {};
+        return Verdict::Accepted();
     }
 
-    std::string ApplyKeyText(const std::string& value)
+    // An empty value is a key text too: the empty one, as an empty field in
+    // the window gives it.
+    Verdict ApplyKeyText(const std::string& name, const std::string& value)
     {
-        if (options_.keyFile) {
-            return "kennwort und --schluessel-datei schließen einander aus.";
-        }
-        if (options_.askForKey) {
-            return "kennwort und --schluessel-abfragen schließen einander aus.";
+        for (const char* other : {"schluessel-datei", "schluessel-abfragen", "leerer-schluessel"}) {
+            if (options_.typed.count(other) != 0) {
+                return Verdict::Refused(texts::Exclusive(name, Typed(options_, other)));
+            }
         }
         if (options_.action == Action::PrintKeyText) {
-            return "--schluessel gibt den Schlüssel der Walzenstellung aus und nimmt keinen kennwort an.";
-        }
-        if (value.empty()) {
-            return "kennwort ist leer.";
+            return Verdict::Refused(texts::PrintsTheRotorKeyOnly(Typed(options_, "schluessel")));
         }
         options_.keyText = value;
-        return {};
+        return Verdict::Accepted();
     }
 
     // The rotor letters and digits are the key; a file without them would
@@ -164,7 +171,7 @@ private:
     {
         for (const Item needed : {WALZE, NUMMER}) {
             if (lines_[needed] == 0) {
-                return Fail(Failure::Usage, std::string("enthält keine Zeile ") + ITEM_NAMES[needed] + "=.");
+                return Fail("enthält keine Zeile " + ITEM_NAMES[needed].front() + "=.");
             }
         }
         options_.walzeGiven = options_.nummerGiven = true;

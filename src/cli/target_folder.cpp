@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
+#include "cli_texts.h"
 #include "format/zlt_format.h"
+#include "path_helpers.h"
 #include "printable.h"
 #include "transform/transform_error.h"
 #include "transform_messages.h"
@@ -44,9 +46,18 @@ std::string DerivedTargetFor(const std::string& source, Direction direction)
     if (direction == Direction::Encrypt) {
         return TargetName(source, "zlt");
     }
-    std::string field = ReadLeadingBytes(source, EXTENSION_FIELD_LENGTH);
-    field.append(EXTENSION_FIELD_LENGTH - field.size(), '_');
-    return TargetName(source, SafeExtension(field));
+    return DecryptedName(source, ReadLeadingBytes(source, EXTENSION_FIELD_LENGTH));
+}
+
+std::optional<std::string> ComesBackNote(const std::string& source, const std::string& target,
+                                         const std::string& extensionField)
+{
+    const std::string sourceName = FileNameOf(source, PathStyle::Native);
+    const std::string returned = FileNameOf(DecryptedName(target, extensionField), PathStyle::Native);
+    if (returned == sourceName) {
+        return std::nullopt;
+    }
+    return texts::ComesBackAs(sourceName, returned);
 }
 
 } // namespace zeltra::cli

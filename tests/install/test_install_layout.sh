@@ -4,7 +4,7 @@
 # expected files land under the prefix and nowhere else, the programs run from
 # there, the icons have their sizes, the manual pages are the built ones, in
 # the default and the German place where man finds them, and the bash
-# completion is the one from dist/.
+# completion is the one the build made from the option table.
 #   test_install_layout.sh SOURCE_DIR BUILD_DIR VERSION WITH_GUI WITH_WINDOW
 set -euo pipefail
 source_dir=$1 build=$2 version=$3 with_gui=$4 with_window=$5
@@ -60,8 +60,8 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
   done
 
   completion="$root/share/bash-completion/completions/zeltra-cli"
-  if [ -e "$completion" ] && ! cmp -s "$completion" "$source_dir/dist/completion/zeltra-cli.bash"; then
-    fail "$completion ist nicht dist/completion/zeltra-cli.bash"
+  if [ -e "$completion" ] && ! cmp -s "$completion" "$build/dist/completion/zeltra-cli.bash"; then
+    fail "$completion ist nicht die gebaute Ergänzung $build/dist/completion/zeltra-cli.bash"
   fi
 
   if [ "$with_gui" = 1 ]; then

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli_texts.h"
+
+#include "key/key_entry.h"
+#include "printable.h"
+#include "transform_messages.h"
+
+namespace zeltra::cli::texts {
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    return "„" + Printable(text) + "“";
+}
+
+// Names joined as German lists them: "a, b oder c".
+std::string Alternatives(const std::vector<std::string>& names, const std::string& last)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 < names.size() ? ", " : " " + last + " ";
+        }
+        text += names[i];
+    }
+    return text;
+}
+
+std::string DepthList()
+{
+    std::vector<std::string> depths;
+    for (const int depth : KEY_DEPTHS) {
+        depths.push_back(std::to_string(depth));
+    }
+    return Alternatives(depths, "oder");
+}
+
+} // namespace
+
+std::string UnknownOption(const std::string& option, const std::string& argument)
+{
+    return "Die Option " + Quoted(option) + " gibt es nicht. " + FileNameHint(argument);
+}
+
+std::string AmbiguousOption(const std::string& option, const std::vector<std::string>& meanings)
+{
+    return "Die Option " + Quoted(option) + " ist mehrdeutig: Sie kann " + Alternatives(meanings, "oder") +
+           " bedeuten.";
+}
+
+std::string ValueNotTaken(const std::string& option)
+{
+    return "Die Option " + Printable(option) + " erwartet keinen Wert.";
+}
+
+std::string ValueMissing(const std::string& option)
+{
+    return "Die Option " + Printable(option) + " braucht einen Wert.";
+}
+
+std::string FileNameHint(const std::string& argument)
+{
+    const std::string name = Printable(argument);
+    return "Ist „" + name + "“ ein Dateiname, schreiben Sie „--“ davor (zeltra-cli -- " + name + ") oder „./" + name +
+           "“.";
+}
+
+std::string HelpPointer()
+{
+    return "Eine Übersicht aller Optionen zeigt „zeltra-cli --help“.";
+}
+
+std::string Exclusive(const std::string& first, const std::string& second)
+{
+    return first + " und " + second + " schließen einander aus.";
+}
+
+std::string ExtensionRefused(const std::string& option, const std::string& value)
+{
+    return option + " nimmt höchstens drei Zeichen der Zeichentabelle Windows-1252 an, nicht " + Quoted(value) + ".";
+}
+
+std::string FolderNameMissing(const std::string& option)
+{
+    return option + " braucht einen Ordnernamen.";
+}
+
+std::string PrintsTheRotorKeyOnly(const std::string& option)
+{
+    return option + " gibt den Schlüssel der Walzenstellung aus und nimmt keinen anderen an.";
+}
+
+std::string PrintKeyTakesNoFiles(const std::string& option)
+{
+    return option + " nimmt keine Dateien an.";
+}
+
+std::string OnlyWhenTransforming(const std::string& option, const std::string& action)
+{
+    return option + " gilt nur beim Ver- oder Entschlüsseln einer Datei, nicht bei " + action + ".";
+}
+
+std::string OnlyWhenEncrypting(const std::string& option)
+{
+    return option + " gilt nur beim Verschlüsseln.";
+}
+
+std::string EmptyFileName()
+{
+    return "Ein leerer Dateiname ist nicht erlaubt.";
+}
+
+std::string RotorLettersInTheSettingFile(const std::string& option, const std::string& settingOption)
+{
+    return option + " und " + settingOption +
+           " schließen einander aus, denn die Walzenstellung steht in der Einstellungsdatei.";
+}
+
+std::string RotorDigitsInTheSettingFile(const std::string& option, const std::string& settingOption)
+{
+    return option + " und " + settingOption +
+           " schließen einander aus, denn die Walzennummern stehen in der Einstellungsdatei.";
+}
+
+std::string BothFromStandardInput(const std::string& settingOption, const std::string& keyOption)
+{
+    return settingOption + " und " + keyOption + " können nicht beide von der Standardeingabe lesen.";
+}
+
+std::string CheckWritesNothing(const std::string& checkOption, const std::string& folderOption)
+{
+    return checkOption + " schreibt nichts und nimmt keinen Zielordner (" + folderOption + ") an.";
+}
+
+std::string NoSource()
+{
+    return "Keine Quelldatei angegeben.";
+}
+
+std::string TooManyFiles()
+{
+    return "Zu viele Dateien angegeben: erwartet werden QUELLE und höchstens ein ZIEL.";
+}
+
+std::string StandardInputOnlyAlone()
+{
+    return "Die Standardeingabe („-“) ist nur als einzige QUELLE ohne --mehrere und --pruefen möglich.";
+}
+
+std::string StandardInputForOnePurpose()
+{
+    return "Die Standardeingabe kann nicht zugleich QUELLE und Schlüssel oder Einstellungsdatei sein; "
+           "--schluessel-abfragen fragt den Schlüssel im Terminal ab.";
+}
+
+std::string TargetFolderNeedsASourceName(const std::string& option)
+{
+    return option + " braucht einen Namen der QUELLE und ist mit der Standardeingabe nicht möglich.";
+}
+
+std::string NotUtf8(const std::string& name)
+{
+    return name + " ist kein gültiger UTF-8-Text.";
+}
+
+std::string NotSixCharacters(const std::string& name, std::size_t length)
+{
+    return name + " braucht genau sechs Zeichen, nicht " + std::to_string(length) + ".";
+}
+
+std::string NotSixDigits(const std::string& name)
+{
+    return name + " braucht genau sechs Ziffern von 0 bis 9.";
+}
+
+std::string DepthRefused(const std::string& name, const std::optional<std::string>& value)
+{
+    const std::string valid = name + " muss " + DepthList() + " sein";
+    return value ? valid + ", nicht " + Quoted(*value) + "." : valid + ".";
+}
+
+std::string CannotBeRead(int systemError)
+{
+    return "kann nicht gelesen werden, " + DescribeSystemErrorClause(systemError) + ".";
+}
+
+std::string RotorLettersHelp(const std::string& defaultLetters)
+{
+    return "sechs Buchstaben (Vorgabe: " + defaultLetters + ")";
+}
+
+std::string RotorDigitsHelp(const std::string& defaultDigits)
+{
+    return "sechs Ziffern (Vorgabe: " + defaultDigits + ")";
+}
+
+std::string DepthHelp(int defaultDepth)
+{
+    return DepthList() + " (Vorgabe: " + std::to_string(defaultDepth) + ")";
+}
+
+std::string WrongKey(const std::string& source)
+{
+    const std::string what = source == "-" ? "Die Standardeingabe wurde nicht entschlüsselt: Die Schlüsseleinstellung "
+                                             "passt nicht zu diesen Daten."
+                                           : Quoted(source) + " wurde nicht entschlüsselt: Die Schlüsseleinstellung "
+                                                              "passt nicht zu dieser Datei.";
+    return what + " Prüfen Sie Walzenstellung, Walzennummern, Schlüsseltiefe und Schlüssel.";
+}
+
+std::string NothingWritten(const std::string& target)
+{
+    return "Nichts geschrieben; " + Quoted(target) + " bleibt unverändert.";
+}
+
+std::string ReplaceWithTheOption()
+{
+    return "Mit --ersetzen wird sie ohne Rückfrage ersetzt.";
+}
+
+std::string ReplaceQuestion(const std::string& target, bool forAll)
+{
+    return "Die Datei " + Quoted(target) + " existiert bereits. Ersetzen? " +
+           (forAll ? "[j/N, a = alle, k = keine] " : "[j/N] ");
+}
+
+std::string AnswerNotUnderstood(bool forAll)
+{
+    return forAll ? "Bitte mit j (ja), n (nein), a (alle) oder k (keine) antworten."
+                  : "Bitte mit j (ja) oder n (nein) antworten.";
+}
+
+std::string EncryptedOutputToATerminal()
+{
+    return "Verschlüsselte Daten werden nicht auf dem Terminal ausgegeben. Leiten Sie die Standardausgabe in eine "
+           "Datei um (… > brief.zlt) oder geben Sie ein ZIEL an.";
+}
+
+std::string DefaultSettingWarning()
+{
+    return "Warnung: Verschlüsselt wird mit der bekannten Vorgabe (Walzenstellung " +
+           std::string(DEFAULT_ROTOR_LETTERS) + ", Walzennummern " + DEFAULT_ROTOR_DIGITS +
+           "); jeder mit Zeltra kann das Ergebnis entschlüsseln. Geben Sie mit -w und -n oder mit -E eine eigene "
+           "Schlüsseleinstellung an.";
+}
+
+std::string ComesBackAs(const std::string& source, const std::string& returned)
+{
+    return "Beim Entschlüsseln kommt " + Quoted(source) + " als " + Quoted(returned) +
+           " zurück: Eine zlt-Datei bewahrt nur die letzten drei Zeichen des Namens.";
+}
+
+std::string NameTheTarget(bool severalSources)
+{
+    return severalSources ? "Schlüsseln Sie die Datei einzeln und geben Sie ein ZIEL mit einem anderen Namen an."
+                          : "Geben Sie als ZIEL einen anderen Namen an.";
+}
+
+std::string OutputNotWritten()
+{
+    return "Die Ausgabe kann nicht geschrieben werden.";
+}
+
+std::string Summary(const BatchCounts& counts)
+{
+    std::string text =
+        std::to_string(counts.decrypted) + " entschlüsselt, " + std::to_string(counts.encrypted) + " verschlüsselt, ";
+    if (counts.skipped > 0) {
+        text += std::to_string(counts.skipped) + " übersprungen, ";
+    }
+    text += std::to_string(counts.failed) + " Fehler";
+    if (counts.notProcessed > 0) {
+        text += ", " + std::to_string(counts.notProcessed) + " nicht bearbeitet (abgebrochen)";
+    }
+    return text;
+}
+
+} // namespace zeltra::cli::texts

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The sentences zeltra-cli says of its own, in one place. Names of files
+// and options come in as given and are escaped here (Printable); options
+// are named as they were typed. No text repeats a value of the key setting.
+namespace zeltra::cli::texts {
+
+// --- The command line ---
+std::string UnknownOption(const std::string& option, const std::string& argument);
+std::string AmbiguousOption(const std::string& option, const std::vector<std::string>& meanings);
+std::string ValueNotTaken(const std::string& option);
+std::string ValueMissing(const std::string& option);
+// For an argument that starts with "-" and may be a file name.
+std::string FileNameHint(const std::string& argument);
+// Ends every message about the command line.
+std::string HelpPointer();
+std::string Exclusive(const std::string& first, const std::string& second);
+std::string ExtensionRefused(const std::string& option, const std::string& value);
+std::string FolderNameMissing(const std::string& option);
+std::string PrintsTheRotorKeyOnly(const std::string& option);
+std::string PrintKeyTakesNoFiles(const std::string& option);
+std::string OnlyWhenTransforming(const std::string& option, const std::string& action);
+std::string OnlyWhenEncrypting(const std::string& option);
+std::string EmptyFileName();
+std::string RotorLettersInTheSettingFile(const std::string& option, const std::string& settingOption);
+std::string RotorDigitsInTheSettingFile(const std::string& option, const std::string& settingOption);
+std::string BothFromStandardInput(const std::string& settingOption, const std::string& keyOption);
+std::string CheckWritesNothing(const std::string& checkOption, const std::string& folderOption);
+std::string NoSource();
+std::string TooManyFiles();
+std::string StandardInputOnlyAlone();
+std::string StandardInputForOnePurpose();
+std::string TargetFolderNeedsASourceName(const std::string& option);
+std::string NotUtf8(const std::string& name);
+std::string NotSixCharacters(const std::string& name, std::size_t length);
+std::string NotSixDigits(const std::string& name);
+std::string DepthRefused(const std::string& name, const std::optional<std::string>& value);
+
+// "kann nicht gelesen werden, weil ...", after the name of a key or setting
+// file.
+std::string CannotBeRead(int systemError);
+
+// --- Lines of --help ---
+std::string RotorLettersHelp(const std::string& defaultLetters);
+std::string RotorDigitsHelp(const std::string& defaultDigits);
+std::string DepthHelp(int defaultDepth);
+
+// --- A run ---
+// A decryption refused for its key setting; source "-" is standard input.
+std::string WrongKey(const std::string& source);
+// The person answered no to the replace question.
+std::string NothingWritten(const std::string& target);
+// After the core's message that an existing target was not replaced.
+std::string ReplaceWithTheOption();
+// The replace question, with the answers for all files when several follow.
+std::string ReplaceQuestion(const std::string& target, bool forAll);
+std::string AnswerNotUnderstood(bool forAll);
+// Encrypted bytes would go to the terminal.
+std::string EncryptedOutputToATerminal();
+// The key setting is the one everybody knows.
+std::string DefaultSettingWarning();
+// The name a decryption will give, when it is not the source's.
+std::string ComesBackAs(const std::string& source, const std::string& returned);
+// After the core's message that the medium refuses the target's name.
+std::string NameTheTarget(bool severalSources);
+// Standard output was closed or refused the text.
+std::string OutputNotWritten();
+
+// --- A run of several files ---
+struct BatchCounts {
+    std::size_t decrypted = 0;
+    std::size_t encrypted = 0;
+    std::size_t skipped = 0; // the person declined to replace the target
+    std::size_t failed = 0;
+    std::size_t notProcessed = 0; // left when the run was interrupted
+};
+std::string Summary(const BatchCounts& counts);
+
+} // namespace zeltra::cli::texts
