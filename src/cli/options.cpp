@@ -12,12 +12,6 @@
 namespace zeltra::cli {
 namespace {
 
-// Remembers how an option was typed, for the messages that name it.
-void Remember(Options& options, const std::string& ownName, const GivenOption& given)
-{
-    options.typed[ownName] = given.typed;
-}
-
 Verdict Accept()
 {
     return Verdict::Accepted();
@@ -68,7 +62,6 @@ std::vector<OptionSpec> MakeOptionTable()
          texts::RotorLettersHelp(DEFAULT_ROTOR_LETTERS),
          true,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "walzenstellung", g);
              o.walze = g.value;
              o.walzeGiven = true;
              return CheckRotorLetters(g.typed, g.value);
@@ -82,7 +75,6 @@ std::vector<OptionSpec> MakeOptionTable()
          texts::RotorDigitsHelp(DEFAULT_ROTOR_DIGITS),
          true,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "walzennummern", g);
              o.nummer = g.value;
              o.nummerGiven = true;
              return CheckRotorDigits(g.typed, g.value);
@@ -96,7 +88,6 @@ std::vector<OptionSpec> MakeOptionTable()
          texts::DepthHelp(DEFAULT_KEY_DEPTH),
          false,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "schluesseltiefe", g);
              const auto depth = ParseDepth(g.value);
              if (!depth) {
                  return Verdict::Refused(DepthError(g.typed, g.value));
@@ -114,7 +105,6 @@ std::vector<OptionSpec> MakeOptionTable()
          "Schlüssel aus DATEI („-“: Standardeingabe)",
          false,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "schluessel-datei", g);
              o.keyFile = g.value;
              return Accept();
          }},
@@ -126,8 +116,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::KeySetting,
          "fragt den Schlüssel im Terminal ab",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "schluessel-abfragen", g);
+         [](Options& o, const GivenOption&) {
              o.askForKey = true;
              return Accept();
          }},
@@ -139,8 +128,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::KeySetting,
          "der Schlüssel ist leer",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "leerer-schluessel", g);
+         [](Options& o, const GivenOption&) {
              o.emptyKey = true;
              return Accept();
          }},
@@ -153,7 +141,6 @@ std::vector<OptionSpec> MakeOptionTable()
          "Schlüsseleinstellung aus DATEI („-“: ebenso)",
          false,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "einstellung-datei", g);
              o.settingFile = g.value;
              return Accept();
          }},
@@ -165,10 +152,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "verschlüsselt, was immer der Name sagt",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "verschluesseln", g);
-             return ApplyDirection(Direction::Encrypt, o);
-         }},
+         [](Options& o, const GivenOption&) { return ApplyDirection(Direction::Encrypt, o); }},
         {"entschluesseln",
          {"entschlüsseln"},
          'd',
@@ -177,10 +161,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "entschlüsselt, was immer der Name sagt",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "entschluesseln", g);
-             return ApplyDirection(Direction::Decrypt, o);
-         }},
+         [](Options& o, const GivenOption&) { return ApplyDirection(Direction::Decrypt, o); }},
         {"endung",
          {},
          0,
@@ -190,7 +171,6 @@ std::vector<OptionSpec> MakeOptionTable()
          "Endung im Kopf der zlt-Datei",
          false,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "endung", g);
              o.extension = g.value;
              return CheckExtension(g.typed, g.value);
          }},
@@ -202,8 +182,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "jede Datei ist eine QUELLE",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "mehrere", g);
+         [](Options& o, const GivenOption&) {
              o.multiple = true;
              return Accept();
          }},
@@ -216,7 +195,6 @@ std::vector<OptionSpec> MakeOptionTable()
          "gebildete Ziele in ORDNER",
          false,
          [](Options& o, const GivenOption& g) {
-             Remember(o, "ziel-ordner", g);
              o.targetFolder = g.value;
              return g.value.empty() ? Verdict::Refused(texts::FolderNameMissing(g.typed)) : Accept();
          }},
@@ -228,10 +206,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "prüft, ob die Schlüsseleinstellung passt",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "pruefen", g);
-             return ApplyAction(Action::Check, o);
-         }},
+         [](Options& o, const GivenOption&) { return ApplyAction(Action::Check, o); }},
         {"ersetzen",
          {},
          0,
@@ -240,8 +215,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "ersetzt ein vorhandenes ZIEL ohne Rückfrage",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "ersetzen", g);
+         [](Options& o, const GivenOption&) {
              o.replace = true;
              return Accept();
          }},
@@ -253,10 +227,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "gibt den Schlüssel der Walzenstellung aus",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "schluessel", g);
-             return ApplyAction(Action::PrintKeyText, o);
-         }},
+         [](Options& o, const GivenOption&) { return ApplyAction(Action::PrintKeyText, o); }},
         {"leise",
          {"quiet"},
          'q',
@@ -265,8 +236,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "meldet nur Fehler",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "leise", g);
+         [](Options& o, const GivenOption&) {
              o.quiet = true;
              return Accept();
          }},
@@ -278,10 +248,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "zeigt die Hilfe",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "help", g);
-             return Accept();
-         }},
+         [](Options&, const GivenOption&) { return Accept(); }},
         {"version",
          {},
          'V',
@@ -290,10 +257,7 @@ std::vector<OptionSpec> MakeOptionTable()
          G::Other,
          "zeigt die Version",
          false,
-         [](Options& o, const GivenOption& g) {
-             Remember(o, "version", g);
-             return Accept();
-         }},
+         [](Options&, const GivenOption&) { return Accept(); }},
     };
 }
 
@@ -500,6 +464,8 @@ ParseResult ParseArguments(int argc, char* argv[])
     result.verdict = ParseArgumentList(
         OptionTable(), arguments,
         [&](const OptionSpec& spec, const GivenOption& given) {
+            // How it was typed, for the messages that name it.
+            options.typed[spec.name] = given.typed;
             return WithFileNameHint(spec.apply(options, given), spec, given);
         },
         operands);
