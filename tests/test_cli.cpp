@@ -2827,6 +2827,33 @@ TEST(CliFilter, SourceAndStandardOutputTheSameFile)
     EXPECT_NE(result.err.find("dieselbe Datei"), std::string::npos) << result.err;
 }
 
+// The messages speak of standard input and output themselves, not of a
+// file named "-".
+TEST(CliFilter, StandardStreamsAreNamedInMessages)
+{
+    RunOptions notZlt;
+    notZlt.input = "txt100000654";
+    const RunResult fromInput = RunCli({"-", "-"}, notZlt);
+    EXPECT_EQ(fromInput.status, 3);
+    EXPECT_NE(fromInput.err.find("Die Standardeingabe ist keine gültige Zeltra-Datei."), std::string::npos)
+        << fromInput.err;
+
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions full = InFolder(dir);
+    full.stdoutPath = "/dev/full";
+    const RunResult toOutput = RunCli({"brief.txt", "-"}, full);
+    EXPECT_EQ(toOutput.status, 3);
+    EXPECT_NE(toOutput.err.find("Die Standardausgabe konnte nicht vollständig geschrieben werden, weil auf dem "
+                                "Datenträger kein Platz mehr ist. Was die Standardausgabe bis dahin erhielt, ist "
+                                "unvollständig."),
+              std::string::npos)
+        << toOutput.err;
+    for (const RunResult* result : {&fromInput, &toOutput}) {
+        EXPECT_EQ(result->err.find("„-“"), std::string::npos) << result->err;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // -e and -d decide the direction whatever the name says
 

@@ -91,6 +91,56 @@ TEST(MessageForm, NameTheMediumRefuses)
     }
 }
 
+// A run whose source is standard input or whose target is standard output:
+// the message says so itself, in the message form, and never quotes a name
+// that is not one. Standard output keeps what it got.
+TEST(MessageForm, StandardStreamsAreNamedAsSuch)
+{
+    using zeltra::StreamEnds;
+    struct StreamCase {
+        TransformError error;
+        int systemError;
+        StreamEnds streams;
+        const char* expected;
+    };
+    const StreamCase cases[] = {
+        {TransformError::NotZltFile,
+         0,
+         {true, false},
+         "Die Standardeingabe ist keine gültige Zeltra-Datei. Entschlüsseln lassen sich nur Dateien, die Zeltra "
+         "verschlüsselt hat (zlt-Dateien)."},
+        {TransformError::SourceUnreadable,
+         EIO,
+         {true, true},
+         "Die Standardeingabe kann nicht gelesen werden, weil beim Lesen oder Schreiben des Datenträgers ein Fehler "
+         "auftrat."},
+        {TransformError::WriteFailed,
+         ENOSPC,
+         {false, true},
+         "Die Standardausgabe konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz mehr "
+         "ist. Was die Standardausgabe bis dahin erhielt, ist unvollständig."},
+        {TransformError::WriteFailed,
+         ENOSPC,
+         {true, false},
+         "Die Zieldatei „/z/a.zlt“ konnte nicht vollständig geschrieben werden, weil auf dem Datenträger kein Platz "
+         "mehr ist. Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
+        {TransformError::SourceChanged,
+         0,
+         {false, true},
+         "Die Quelldatei „/q/a.txt“ wurde während der Schlüsselung verändert. Was die Standardausgabe bis dahin "
+         "erhielt, ist unvollständig. Starten Sie die Schlüsselung erneut, wenn die Datei fertig ist."},
+        {TransformError::Interrupted,
+         0,
+         {true, true},
+         "Die Schlüsselung wurde abgebrochen. Was die Standardausgabe bis dahin erhielt, ist unvollständig."},
+    };
+    for (const StreamCase& c : cases) {
+        const std::string message = zeltra::DescribeError({c.error, c.systemError}, "/q/a.txt", "/z/a.zlt", c.streams);
+        EXPECT_EQ(message, c.expected);
+        EXPECT_EQ(zeltra::test::MessageFormProblem(message), "") << message;
+    }
+}
+
 TEST(MessageForm, SystemErrorsAreGerman)
 {
     std::setlocale(LC_ALL, "C");

@@ -70,30 +70,8 @@ std::string DoneMessage(Direction direction, const std::string& source, const st
     return done + from + " -> " + Printable(target);
 }
 
-void ReplaceFirst(std::string& text, const std::string& part, const std::string& by)
-{
-    if (const std::size_t at = text.find(part); at != std::string::npos) {
-        text.replace(at, part.size(), by);
-    }
-}
-
-// A message of the core about "-" as source or target speaks of standard
-// input or output instead, and standard output, written as the bytes come,
-// keeps what it got.
-std::string StandardStreamsNamed(std::string message, bool toOutput)
-{
-    ReplaceFirst(message, "Die Quelldatei „-“", "Die Standardeingabe");
-    ReplaceFirst(message, "Die Datei „-“", "Die Standardeingabe");
-    if (toOutput) {
-        ReplaceFirst(message, "Die Zieldatei „-“", "Die Standardausgabe");
-        ReplaceFirst(message, " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.",
-                     " Was die Standardausgabe bis dahin erhielt, ist unvollständig.");
-    }
-    return message;
-}
-
-// Why a run failed, in the words of zeltra-cli: the core's message, with
-// standard input and output named as such; declined names what stays.
+// Why a run failed, in the words of zeltra-cli: the core's message, told
+// which ends are standard input and output; declined names what stays.
 Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal, bool declined)
 {
     // A signal while the question waited for its answer, or one that ended
@@ -120,7 +98,7 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
     default: break;
     }
     std::string message =
-        StandardStreamsNamed(DescribeError(status, Printable(source), Printable(target)), target == "-");
+        DescribeError(status, Printable(source), Printable(target), StreamEnds{source == "-", target == "-"});
     if (status.error == TransformError::SameFile && source == "-" && target == "-") {
         message = "Standardeingabe und Standardausgabe sind dieselbe Datei: Sie würde überschrieben, während sie "
                   "gelesen wird. Leiten Sie die Ausgabe in eine andere Datei um.";

@@ -71,10 +71,28 @@ std::string Quoted(const std::string& path)
 }
 
 constexpr const char* NOTHING_LEFT = " Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.";
+constexpr const char* OUTPUT_INCOMPLETE = " Was die Standardausgabe bis dahin erhielt, ist unvollständig.";
+
+// The subject of a sentence about the source or the target: the file by
+// its name, or the standard stream it is.
+struct Subjects {
+    std::string source;     // "Die Quelldatei „…“"
+    std::string sourceFile; // "Die Datei „…“"
+    std::string target;     // "Die Zieldatei „…“"
+};
+
+Subjects SubjectsOf(const std::string& source, const std::string& target, StreamEnds streams)
+{
+    const std::string input = "Die Standardeingabe";
+    return {streams.sourceIsStandardInput ? input : "Die Quelldatei " + Quoted(source),
+            streams.sourceIsStandardInput ? input : "Die Datei " + Quoted(source),
+            streams.targetIsStandardOutput ? "Die Standardausgabe" : "Die Zieldatei " + Quoted(target)};
+}
 
 // What happened, without a full stop: the reason follows as a clause.
-std::string Headline(TransformError error, const std::string& source, const std::string& target)
+std::string Headline(TransformError error, const std::string& source, const std::string& target, StreamEnds streams)
 {
+    const Subjects the = SubjectsOf(source, target, streams);
     switch (error) {
     case TransformError::None: return {};
     case TransformError::WrongKey: return "Walzenstellung oder Schlüssel sind falsch";
@@ -82,24 +100,21 @@ std::string Headline(TransformError error, const std::string& source, const std:
         return "Die Walzenstellung ist unvollständig: Jede der sechs Walzen braucht einen Buchstaben";
     case TransformError::KeyTextTooLong:
         return "Der Schlüssel ist zu lang: Er darf höchstens " + GroupedNumber(MAX_KEY_TEXT_LENGTH) + " Zeichen haben";
-    case TransformError::SourceMissing: return "Die Quelldatei " + Quoted(source) + " wurde nicht gefunden";
-    case TransformError::SourceNotRegular: return "Die Quelldatei " + Quoted(source) + " ist keine gewöhnliche Datei";
-    case TransformError::SourceUnreadable: return "Die Quelldatei " + Quoted(source) + " kann nicht gelesen werden";
-    case TransformError::NotZltFile: return "Die Datei " + Quoted(source) + " ist keine gültige Zeltra-Datei";
+    case TransformError::SourceMissing: return the.source + " wurde nicht gefunden";
+    case TransformError::SourceNotRegular: return the.source + " ist keine gewöhnliche Datei";
+    case TransformError::SourceUnreadable: return the.source + " kann nicht gelesen werden";
+    case TransformError::NotZltFile: return the.sourceFile + " ist keine gültige Zeltra-Datei";
     case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source);
-    case TransformError::TargetNotRegular:
-        return "Die Zieldatei " + Quoted(target) + " ist keine gewöhnliche Datei und wird nicht ersetzt";
+    case TransformError::TargetNotRegular: return the.target + " ist keine gewöhnliche Datei und wird nicht ersetzt";
     case TransformError::NotReplaced:
         return "Die Datei " + Quoted(target) + " existiert bereits und wurde nicht ersetzt";
-    case TransformError::TargetNotWritable: return "Die Zieldatei " + Quoted(target) + " kann nicht angelegt werden";
-    case TransformError::WriteFailed:
-        return "Die Zieldatei " + Quoted(target) + " konnte nicht vollständig geschrieben werden";
-    case TransformError::SourceChanged:
-        return "Die Quelldatei " + Quoted(source) + " wurde während der Schlüsselung verändert";
-    case TransformError::CommitFailed: return "Die Zieldatei " + Quoted(target) + " konnte nicht gespeichert werden";
+    case TransformError::TargetNotWritable: return the.target + " kann nicht angelegt werden";
+    case TransformError::WriteFailed: return the.target + " konnte nicht vollständig geschrieben werden";
+    case TransformError::SourceChanged: return the.source + " wurde während der Schlüsselung verändert";
+    case TransformError::CommitFailed: return the.target + " konnte nicht gespeichert werden";
     case TransformError::TargetNameNotAllowed: return {}; // NameNotAllowedOnMedium
     case TransformError::FolderSyncFailed:
-        return "Die Zieldatei " + Quoted(target) +
+        return the.target +
                " wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger geschrieben werden";
     case TransformError::Interrupted: return "Die Schlüsselung wurde abgebrochen";
     }
@@ -107,9 +122,11 @@ std::string Headline(TransformError error, const std::string& source, const std:
 }
 
 // What to do next, where there is something to do; each sentence starts
-// with a blank.
-std::string NextStep(TransformError error)
+// with a blank. Standard output, written as the bytes come, keeps what it
+// got: there is no target file that was not made.
+std::string NextStep(TransformError error, StreamEnds streams)
 {
+    const char* const nothingLeft = streams.targetIsStandardOutput ? OUTPUT_INCOMPLETE : NOTHING_LEFT;
     switch (error) {
     case TransformError::SourceMissing: return " Prüfen Sie Namen und Ordner der Datei.";
     case TransformError::SourceNotRegular: return " Wählen Sie eine Datei, keinen Ordner und kein Gerät.";
@@ -122,9 +139,9 @@ std::string NextStep(TransformError error)
     case TransformError::TargetNameNotAllowed: return " Wählen Sie einen anderen Namen für die Zieldatei.";
     case TransformError::WriteFailed:
     case TransformError::CommitFailed:
-    case TransformError::Interrupted: return NOTHING_LEFT;
+    case TransformError::Interrupted: return nothingLeft;
     case TransformError::SourceChanged:
-        return std::string(NOTHING_LEFT) + " Starten Sie die Schlüsselung erneut, wenn die Datei fertig ist.";
+        return std::string(nothingLeft) + " Starten Sie die Schlüsselung erneut, wenn die Datei fertig ist.";
     default: return {};
     }
 }
@@ -208,13 +225,14 @@ std::string DescribeSystemErrorClause(int systemError)
     return text != nullptr ? text->clause : "weil der Systemfehler Nr. " + std::to_string(systemError) + " auftrat";
 }
 
-std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target)
+std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target,
+                          StreamEnds streams)
 {
     if (status.error == TransformError::TargetNameNotAllowed) {
         // The system's reason ("no such file") is what misleads here.
-        return NameNotAllowedOnMedium(target) + NextStep(status.error);
+        return NameNotAllowedOnMedium(target) + NextStep(status.error, streams);
     }
-    std::string text = Headline(status.error, source, target);
+    std::string text = Headline(status.error, source, target, streams);
     if (text.empty() || status.error == TransformError::WrongKey) {
         return text;
     }
@@ -222,7 +240,7 @@ std::string DescribeError(const TransformStatus& status, const std::string& sour
     if (!reason.empty()) {
         text += ", " + reason;
     }
-    return text + "." + NextStep(status.error);
+    return text + "." + NextStep(status.error, streams);
 }
 
 } // namespace zeltra

@@ -8,11 +8,20 @@
 
 namespace zeltra {
 
+// Which ends of a run are standard streams rather than named files: a
+// message then speaks of "die Standardeingabe" or "die Standardausgabe"
+// instead of quoting a name.
+struct StreamEnds {
+    bool sourceIsStandardInput = false;
+    bool targetIsStandardOutput = false;
+};
+
 // German message for a failed transform, with source and target paths
 // (UTF-8) where they help: what happened, why (the system's reason as a
 // clause, when there is one), and what to do next where there is something
 // to do.
-std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target);
+std::string DescribeError(const TransformStatus& status, const std::string& source, const std::string& target,
+                          StreamEnds streams = {});
 
 // Whether the message of DescribeError names the source (else it names the
 // target, or no file at all).
