@@ -307,7 +307,11 @@ void TestZeltraProgram::nonDumpableAndNoCoreOnSigquit()
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
     program.setChildProcessModifier(AllowCoresAsAnotherUser);
-    program.start(QStringLiteral(ZELTRA_PROGRAM), {});
+    // A copy in the open folder: the build folder may lie where the other
+    // user cannot reach it (a checkout in a private folder).
+    const std::filesystem::path copy = folder / "zeltra";
+    std::filesystem::copy_file(ZELTRA_PROGRAM, copy);
+    program.start(QString::fromStdString(copy.string()), {});
     QVERIFY(program.waitForStarted(10000));
     QVERIFY2(WaitForSignalHandler(program), program.readAllStandardError().constData());
     QVERIFY(Catches(program.processId(), SIGQUIT));
