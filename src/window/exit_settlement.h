@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "decrypted_files.h"
-#include "edit_cycle_texts.h"
 #include "message_boxes.h"
+#include "window_texts.h"
 
 namespace zeltra {
 

@@ -35,6 +35,7 @@
 #include "text_helpers.h"
 #include "transform/file_transform.h"
 #include "transform_messages.h"
+#include "window_texts.h"
 
 namespace zeltra {
 
@@ -419,14 +420,16 @@ void Zeltra::Start_Click()
         }
         return;
     }
+    // Empty fields are said first: a key setting is worth judging only once
+    // there is something to use it on.
+    if (!PathsDefined()) {
+        return;
+    }
     const KeySetting key = ReadKeySetting();
     if (!KeySettingUsable(key)) {
         return;
     }
     const PreparedKey prepared = PrepareKey(key);
-    if (!PathsDefined()) {
-        return;
-    }
     const std::string source = Utf8(form_.QuellDatei->text());
     const std::string target = Utf8(form_.ZielDatei->text());
     bool decrypting = false;
@@ -440,7 +443,7 @@ void Zeltra::Start_Click()
     settings.fingerprints = &fingerprints;
     std::optional<RunFeedback> feedback;
     TransformObserver observer;
-    observer.confirmReplace = [this](const std::string& path) { return MayReplace(path); };
+    observer.confirmReplace = [this, &source](const std::string& path) { return MayReplace(path, source); };
     observer.begun = [&](Direction direction, std::uint64_t) {
         decrypting = direction == Direction::Decrypt;
         openAfter = decrypting && form_.Starten->isChecked();
@@ -484,11 +487,7 @@ void Zeltra::OpenDecrypted(const QString& file)
 {
     platform_.shell.Open(file, [window = QPointer<Zeltra>(this), file] {
         if (window) {
-            window->platform_.messages.Show(
-                QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein Programm "
-                               "zugeordnet, oder das Programm konnte nicht gestartet werden.")
-                    .arg(FromUtf8(Printable(Utf8(file)))),
-                MessageStyle::OkOnly, TITLE);
+            window->platform_.messages.Show(texts::OpenFailedNotice(Utf8(file)), MessageStyle::OkOnly, TITLE);
         }
     });
 }
@@ -541,13 +540,12 @@ bool Zeltra::KeySettingConvertible()
 // file under the target name is replaced only after asking; Return and
 // Escape keep it. A file this run wrote and nobody changed since is not
 // worth the question.
-bool Zeltra::MayReplace(const std::string& target)
+bool Zeltra::MayReplace(const std::string& target, const std::string& source)
 {
     if (written_.Unchanged(target)) {
         return true;
     }
-    const QString question =
-        QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(FromUtf8(Printable(target)));
+    const QString question = texts::ReplaceQuestion(target, source, IsEncryptedName(source));
     return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, TITLE) == Answer::Yes;
 }
 

@@ -96,7 +96,7 @@ private:
     bool KeySettingUsable(const KeySetting& key);
     bool KeySettingConvertible();
     bool PathsDefined();
-    bool MayReplace(const std::string& target);
+    bool MayReplace(const std::string& target, const std::string& source);
     void OpenDecrypted(const QString& file);
     void ShowTargetUndefined();
     void EndAfterRun();

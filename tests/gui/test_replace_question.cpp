@@ -27,11 +27,6 @@ const std::string OLDER = "Der Brief, wie er damals war.";
 
 enum class Reply { Ja, Nein, Return, Escape };
 
-QString QuestionFor(const QString& path)
-{
-    return QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(path);
-}
-
 void Prepare(RecordingMessageBoxes& messages, Reply reply)
 {
     switch (reply) {
@@ -111,7 +106,8 @@ void TestReplaceQuestion::existingFile()
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     const RecordingMessageBoxes::Asked& asked = f.standIns.messages.asked.front();
-    QCOMPARE(asked.text, QuestionFor(f.Path(target)));
+    const char* question = decrypt ? test::texts::REPLACE_BY_DECRYPTED : test::texts::REPLACE_BY_ENCRYPTED;
+    QCOMPARE(asked.text, QString::fromUtf8(question).arg(f.Path(target), f.Path(source)));
     QCOMPARE(asked.buttons, QuestionButtons::YesNo);
     QCOMPARE(asked.defaultAnswer, Answer::No);
     QCOMPARE(asked.escapeAnswer, Answer::No);

@@ -66,7 +66,8 @@ private slots:
     void roundTrips();
     void emptyFields_data();
     void emptyFields();
-    void missingRotorLetterComesFirst();
+    void emptyFieldsComeBeforeTheKeySetting_data();
+    void emptyFieldsComeBeforeTheKeySetting();
     void wrongKey();
     void refusals_data();
     void refusals();
@@ -169,27 +170,54 @@ void TestStartAction::emptyFields()
     QCOMPARE(f.StartCaption(), ENCRYPT);
 }
 
-// The key setting is read first: without all six rotor letters there is no
-// keystream, and that is said before any field is looked at.
-void TestStartAction::missingRotorLetterComesFirst()
+// A field left empty is said first, whatever is wrong with the key setting;
+// once both fields are named, the refusal of the key setting follows.
+void TestStartAction::emptyFieldsComeBeforeTheKeySetting_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // how it begins
+
+    QTest::newRow("a rotor letter missing")
+        << "Walze"
+        << "RAVOL"
+        << "Die Walzenstellung ist unvollständig: Jede der sechs Walzen braucht einen Buchstaben.";
+    QTest::newRow("key text too long") << "Kennwort" << QString(40000, u'K')
+                                       << "Der Schlüssel ist zu lang: Er darf höchstens 32\u202F767 Zeichen haben.";
+    QTest::newRow("key text outside the code page")
+        << "Kennwort" << QStringLiteral("ключ")
+        << "Der Schlüssel enthält das Zeichen „к“ (U+043A), das Zeltra nicht verwenden kann.";
+    QTest::newRow("rotor letter outside the code page")
+        << "Walze" << QStringLiteral("ЖAVOLK")
+        << "Die Walzenstellung enthält das Zeichen „Ж“ (U+0416), das Zeltra nicht verwenden kann.";
+}
+
+void TestStartAction::emptyFieldsComeBeforeTheKeySetting()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
     WindowFixture f;
     f.Write("brief.txt", "Ein Brief.");
-    f.Field("Walze")->setText(QStringLiteral("RAVOL"));
-    const QString expected =
-        QStringLiteral("Die Walzenstellung ist unvollständig: Jede der sechs Walzen braucht einen Buchstaben.");
+    f.Field(qPrintable(field))->setText(text);
 
     f.Click("Start");
-    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    f.Field("QuellDatei")->setText(f.Path("brief.txt"));
+    f.Click("Start");
+    f.Field("ZielDatei")->setText(f.Path("brief.zlt"));
     f.Click("Start");
 
-    QCOMPARE(f.standIns.messages.shown.size(), 2);
-    for (const RecordingMessageBoxes::Shown& shown : f.standIns.messages.shown) {
-        QCOMPARE(shown.text, expected);
-        QCOMPARE(shown.style, MessageStyle::OkCritical);
-        QCOMPARE(shown.title, QStringLiteral("Zeltra"));
-    }
+    const QList<RecordingMessageBoxes::Shown>& shown = f.standIns.messages.shown;
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].text, QString::fromUtf8(test::texts::SOURCE_UNDEFINED));
+    QCOMPARE(shown[0].title, QStringLiteral("Quelldatei"));
+    QCOMPARE(shown[1].text, QString::fromUtf8(test::texts::TARGET_UNDEFINED));
+    QCOMPARE(shown[1].title, QStringLiteral("Zieldatei"));
+    QVERIFY2(shown[2].text.startsWith(refusal), qPrintable(shown[2].text));
+    QCOMPARE(shown[2].style, MessageStyle::OkCritical);
+    QCOMPARE(shown[2].title, QStringLiteral("Zeltra"));
     QCOMPARE(f.Listing(), std::string("brief.txt"));
+    QCOMPARE(f.StartCaption(), ENCRYPT);
 }
 
 // A wrong key is refused before the target is touched: a file already there
@@ -430,7 +458,7 @@ void TestStartAction::failedOpeningIsSaid()
 
     QCOMPARE(f.standIns.messages.shown.size(), 1);
     const auto& shown = f.standIns.messages.shown.front();
-    QCOMPARE(shown.text, QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein "
+    QCOMPARE(shown.text, QStringLiteral("Die Datei „%1“ ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein "
                                         "Programm zugeordnet, oder das Programm konnte nicht gestartet werden.")
                              .arg(f.Path("brief.xyz")));
     QCOMPARE(shown.title, QStringLiteral("Zeltra"));

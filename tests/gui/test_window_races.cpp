@@ -45,11 +45,6 @@ namespace {
 const std::string APPEARED = "Ein Brief, gespeichert während des Laufs.";
 const std::string PLAIN = "Der Brief, wie er geschrieben wurde.";
 
-QString QuestionFor(const QString& path)
-{
-    return QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(path);
-}
-
 // What was left of the input after the run: the next turns of the loop.
 void NextTurns()
 {
@@ -118,7 +113,8 @@ void TestWindowRaces::targetAppearingIsAskedAboutAtTheNaming()
 
     QCOMPARE(captionWhenAsked, QStringLiteral("Schlüsselung läuft 100 %"));
     QCOMPARE(f.standIns.messages.asked.size(), 1);
-    QCOMPARE(f.standIns.messages.asked.front().text, QuestionFor(f.Path("brief.txt")));
+    QCOMPARE(f.standIns.messages.asked.front().text,
+             QString::fromUtf8(test::texts::REPLACE_BY_DECRYPTED).arg(f.Path("brief.txt"), f.Path("brief.zlt")));
     QCOMPARE(f.standIns.messages.asked.front().defaultAnswer, Answer::No);
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
@@ -143,7 +139,8 @@ void TestWindowRaces::agreedFileChangedMeanwhileIsAskedAgain()
     f.Click("Start");
 
     QCOMPARE(f.standIns.messages.asked.size(), 2);
-    QCOMPARE(f.standIns.messages.asked.back().text, QuestionFor(f.Path("brief.txt")));
+    QCOMPARE(f.standIns.messages.asked.back().text,
+             QString::fromUtf8(test::texts::REPLACE_BY_DECRYPTED).arg(f.Path("brief.txt"), f.Path("brief.zlt")));
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Read("brief.txt"), std::string("Der neu bearbeitete Brief."));
     QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));

@@ -16,5 +16,11 @@ constexpr const char* TARGET_UNDEFINED = "Die Ausgabedatei ist nicht definiert";
 // (%2) is still the one it came from.
 constexpr const char* REENCRYPT_QUESTION = "Die Datei „%1“ wurde nach dem Entschlüsseln geändert. Sollen die "
                                            "Änderungen wieder in „%2“ verschlüsselt werden?";
+// The question before a file (%1) is replaced by the decrypted zlt file
+// (%2), or by the encrypted source (%2).
+constexpr const char* REPLACE_BY_DECRYPTED = "Die Datei „%1“ existiert bereits. Soll sie durch die entschlüsselte "
+                                             "Fassung der zlt-Datei „%2“ ersetzt werden?";
+constexpr const char* REPLACE_BY_ENCRYPTED = "Die Datei „%1“ existiert bereits. Soll sie durch die verschlüsselte "
+                                             "Fassung von „%2“ ersetzt werden?";
 
 } // namespace zeltra::test::texts

@@ -8,10 +8,19 @@
 
 namespace zeltra::texts {
 
-// The sentences of the edit cycle at the end of the program: the question
-// whether a changed decrypted file is to be encrypted again, and the
-// notices about what stays unencrypted. Names and paths are UTF-8, quoted
-// with „…“ as the messages show them.
+// The window's own questions and notices, in one place: the question before
+// a file is replaced, the notice when a decrypted file cannot be opened, and
+// the sentences of the edit cycle at the end of the program. Names and paths
+// are UTF-8; each is escaped (Printable) and quoted „…“ here. The fixed
+// texts of the window (captions, titles, "Walzenstellung oder Schlüssel sind
+// falsch", the messages for empty fields) stay where they are used.
+
+// Before a file under the target name is replaced: which file, and what
+// would replace it (the source, encrypted or decrypted).
+QString ReplaceQuestion(const std::string& target, const std::string& source, bool decrypting);
+
+// The desktop could not open a decrypted file; the file stays.
+QString OpenFailedNotice(const std::string& file);
 
 // What became of the zlt file a changed file came from, as the question
 // tells it.

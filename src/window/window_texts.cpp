@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edit_cycle_texts.h"
+#include "window_texts.h"
 
 #include "path_helpers.h"
 #include "printable.h"
@@ -21,6 +21,21 @@ QString QuotedName(const std::string& path)
 }
 
 } // namespace
+
+QString ReplaceQuestion(const std::string& target, const std::string& source, bool decrypting)
+{
+    const QString replacement = decrypting ? QStringLiteral("die entschlüsselte Fassung der zlt-Datei %1")
+                                           : QStringLiteral("die verschlüsselte Fassung von %1");
+    return QStringLiteral("Die Datei %1 existiert bereits. Soll sie durch %2 ersetzt werden?")
+        .arg(Quoted(target), replacement.arg(Quoted(source)));
+}
+
+QString OpenFailedNotice(const std::string& file)
+{
+    return QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein Programm "
+                          "zugeordnet, oder das Programm konnte nicht gestartet werden.")
+        .arg(Quoted(file));
+}
 
 QString ReencryptQuestion(const std::string& file, const std::string& zlt, ZltFileNow now, const std::string& target)
 {
