@@ -1190,8 +1190,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileProblemCase{"SourceIsAFolder", {"ordner"}, "keine gewöhnliche Datei"},
         FileProblemCase{"SourceIsAPipe", {"rohr.zlt"}, "keine gewöhnliche Datei"},
         FileProblemCase{"PlainSourceIsAPipe", {"rohr.txt", "ordner/rohr.zlt"}, "keine gewöhnliche Datei"},
-        FileProblemCase{"ZltTooShort", {"kurz.zlt", "ordner/kurz.txt"}, "keine gültige Zeltra-Datei"},
-        FileProblemCase{"CheckFieldNotDigits", {"ziffern.zlt", "ordner/z.txt"}, "keine gültige Zeltra-Datei"},
+        FileProblemCase{"ZltTooShort", {"kurz.zlt", "ordner/kurz.txt"}, "keine gültige zlt-Datei"},
+        FileProblemCase{"CheckFieldNotDigits", {"ziffern.zlt", "ordner/z.txt"}, "keine gültige zlt-Datei"},
         FileProblemCase{"SameFile", {"brief.txt", "./ordner/../brief.txt"}, "dieselbe Datei"},
         FileProblemCase{"DerivedTargetIsTheSource", {"selbst.zlt"}, "dieselbe Datei"},
         FileProblemCase{"TargetFolderMissing", {"brief.txt", "fehlt/brief.zlt"}, "kann nicht angelegt werden"},
@@ -1260,7 +1260,7 @@ TEST(CliFileProblem, ZltFilesOfZeroToTwelveBytes)
         WriteFile(dir / "kurz.txt", "bleibt");
         const RunResult result = RunCli({"kurz.zlt", "kurz.txt"}, InFolder(dir));
         EXPECT_EQ(result.status, 3) << length;
-        EXPECT_NE(result.err.find("keine gültige Zeltra-Datei"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("keine gültige zlt-Datei"), std::string::npos) << result.err;
         EXPECT_EQ(ReadFile(dir / "kurz.txt"), "bleibt") << length;
         EXPECT_EQ(dir.listing(), "kurz.txt kurz.zlt") << length;
     }

@@ -1171,8 +1171,8 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
          "Die Zieldatei „/z/a.zlt“ konnte nicht gespeichert werden, weil der Ordner nicht leer ist. Es wurde keine "
          "Zieldatei angelegt; eine vorhandene Datei blieb unverändert."},
         {{TransformError::NotZltFile, 0},
-         "Die Datei „/q/a.txt“ ist keine gültige Zeltra-Datei. Entschlüsseln lassen sich nur Dateien, die Zeltra "
-         "verschlüsselt hat (zlt-Dateien)."},
+         "Die Datei „/q/a.txt“ ist keine gültige zlt-Datei. Entschlüsseln lassen sich nur Dateien, die Zeltra "
+         "verschlüsselt hat."},
         {{TransformError::TargetNotRegular, 0},
          "Die Zieldatei „/z/a.zlt“ ist keine gewöhnliche Datei und wird nicht ersetzt. Wählen Sie eine andere "
          "Zieldatei."},

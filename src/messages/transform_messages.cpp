@@ -103,7 +103,7 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::SourceMissing: return the.source + " wurde nicht gefunden";
     case TransformError::SourceNotRegular: return the.source + " ist keine gewöhnliche Datei";
     case TransformError::SourceUnreadable: return the.source + " kann nicht gelesen werden";
-    case TransformError::NotZltFile: return the.sourceFile + " ist keine gültige Zeltra-Datei";
+    case TransformError::NotZltFile: return the.sourceFile + " ist keine gültige zlt-Datei";
     case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source);
     case TransformError::TargetNotRegular: return the.target + " ist keine gewöhnliche Datei und wird nicht ersetzt";
     case TransformError::NotReplaced:
@@ -130,8 +130,7 @@ std::string NextStep(TransformError error, StreamEnds streams)
     switch (error) {
     case TransformError::SourceMissing: return " Prüfen Sie Namen und Ordner der Datei.";
     case TransformError::SourceNotRegular: return " Wählen Sie eine Datei, keinen Ordner und kein Gerät.";
-    case TransformError::NotZltFile:
-        return " Entschlüsseln lassen sich nur Dateien, die Zeltra verschlüsselt hat (zlt-Dateien).";
+    case TransformError::NotZltFile: return " Entschlüsseln lassen sich nur Dateien, die Zeltra verschlüsselt hat.";
     case TransformError::SameFile:
     case TransformError::TargetNotRegular: return " Wählen Sie eine andere Zieldatei.";
     case TransformError::TargetNotWritable:

@@ -260,8 +260,8 @@ void TestStartAction::refusals_data()
     const QString noTarget =
         QStringLiteral(" Es wurde keine Zieldatei angelegt; eine vorhandene Datei blieb unverändert.");
     const QString notZlt =
-        QStringLiteral("Die Datei „%S“ ist keine gültige Zeltra-Datei. Entschlüsseln lassen sich nur Dateien, "
-                       "die Zeltra verschlüsselt hat (zlt-Dateien).");
+        QStringLiteral("Die Datei „%S“ ist keine gültige zlt-Datei. Entschlüsseln lassen sich nur Dateien, "
+                       "die Zeltra verschlüsselt hat.");
 
     QTest::newRow("shorter than a header") << "kurz.zlt"
                                            << "txt100000"
