@@ -52,6 +52,8 @@ test_packages=(
   # bench/startup.sh: its watcher sees the window mapped on the X server.
   libxcb1-dev
   hyperfine openssl time
+  # tests/install/readme_examples.py: the README's examples run and compared.
+  python3
 )
 
 # Tests of the file managers' context menus only: a real PCManFM-Qt on the
