@@ -71,6 +71,8 @@ private slots:
     void wrongKey();
     void refusals_data();
     void refusals();
+    void aNameTheMediumRefuses_data();
+    void aNameTheMediumRefuses();
     void openingAfterwards_data();
     void openingAfterwards();
     void failedOpeningIsSaid_data();
@@ -394,6 +396,50 @@ void TestStartAction::refusals()
     }
     QCOMPARE(f.StartCaption(), caption);
     QVERIFY(f.standIns.shell.opened.isEmpty());
+}
+
+// FAT, exFAT and NTFS refuse some characters in names, which Linux reports
+// as a missing file or an invalid argument although the folder is there:
+// the message says that the medium refuses the name and that another one
+// helps, and nothing is left behind.
+void TestStartAction::aNameTheMediumRefuses_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("character");
+
+    QTest::newRow("colon, invalid argument") << "12:30.zlt" << EINVAL << "das Zeichen „:“";
+    QTest::newRow("question mark, missing file") << "was?.zlt" << ENOENT << "das Zeichen „?“";
+    QTest::newRow("straight quotation mark") << "\"brief\".zlt" << ENOENT << "das gerade Anführungszeichen";
+}
+
+void TestStartAction::aNameTheMediumRefuses()
+{
+    QFETCH(QString, target);
+    QFETCH(int, error);
+    QFETCH(QString, character);
+    FailingFileSystem files(Step::Rename, 1, error);
+    WindowFixture f(files);
+    f.Write("brief.txt", "Ein Brief.");
+    QVERIFY(QDir().mkdir(f.Path("usb")));
+    const QString targetPath = f.Path("usb/" + target);
+    f.Field("QuellDatei")->setText(f.Path("brief.txt"));
+    f.Field("ZielDatei")->setText(targetPath);
+
+    f.Click("Start");
+
+    QVERIFY(files.fired());
+    QCOMPARE(f.standIns.messages.shown.size(), 1);
+    const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+    QCOMPARE(shown.text, QStringLiteral("Die Zieldatei „%1“ kann auf diesem Datenträger nicht angelegt werden: Sein "
+                                        "Dateisystem erlaubt %2 in Dateinamen nicht. Wählen Sie einen anderen Namen "
+                                        "für die Zieldatei.")
+                             .arg(targetPath, character));
+    QCOMPARE(shown.style, MessageStyle::OkCritical);
+    QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    QCOMPARE(f.Listing(), std::string("brief.txt usb"));
+    QVERIFY(QDir(f.Path("usb")).isEmpty());
+    QCOMPARE(f.StartCaption(), ENCRYPT);
 }
 
 // The result is handed to the desktop only after a decryption with
