@@ -2835,7 +2835,7 @@ TEST(CliFilter, StandardStreamsAreNamedInMessages)
     notZlt.input = "txt100000654";
     const RunResult fromInput = RunCli({"-", "-"}, notZlt);
     EXPECT_EQ(fromInput.status, 3);
-    EXPECT_NE(fromInput.err.find("Die Standardeingabe ist keine gültige Zeltra-Datei."), std::string::npos)
+    EXPECT_NE(fromInput.err.find("Die Standardeingabe ist keine gültige zlt-Datei."), std::string::npos)
         << fromInput.err;
 
     TempDir dir;

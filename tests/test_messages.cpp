@@ -107,8 +107,8 @@ TEST(MessageForm, StandardStreamsAreNamedAsSuch)
         {TransformError::NotZltFile,
          0,
          {true, false},
-         "Die Standardeingabe ist keine gültige Zeltra-Datei. Entschlüsseln lassen sich nur Dateien, die Zeltra "
-         "verschlüsselt hat (zlt-Dateien)."},
+         "Die Standardeingabe ist keine gültige zlt-Datei. Entschlüsseln lassen sich nur Dateien, die Zeltra "
+         "verschlüsselt hat."},
         {TransformError::SourceUnreadable,
          EIO,
          {true, true},
