@@ -16,27 +16,27 @@ bool StartsWith(const std::string& text, const std::string& start)
 
 // The option a long name stands for, and the name it was taken as.
 struct LongMatch {
-    const OptionSpec* spec = nullptr;
+    const OptionEntry* entry = nullptr;
     std::string name;
 };
 
 // Every name of an option, its own first.
-std::vector<std::string> NamesOf(const OptionSpec& spec)
+std::vector<std::string> NamesOf(const OptionEntry& entry)
 {
-    std::vector<std::string> names{spec.name};
-    names.insert(names.end(), spec.aliases.begin(), spec.aliases.end());
+    std::vector<std::string> names{entry.name};
+    names.insert(names.end(), entry.aliases.begin(), entry.aliases.end());
     return names;
 }
 
 // The options whose names begin with an abbreviation, each once, in the
 // order of the table, with the first of its names that does.
-std::vector<LongMatch> Candidates(const std::vector<OptionSpec>& table, const std::string& abbreviation)
+std::vector<LongMatch> Candidates(const std::vector<OptionEntry>& table, const std::string& abbreviation)
 {
     std::vector<LongMatch> found;
-    for (const OptionSpec& spec : table) {
-        for (const std::string& name : NamesOf(spec)) {
+    for (const OptionEntry& entry : table) {
+        for (const std::string& name : NamesOf(entry)) {
             if (StartsWith(name, abbreviation)) {
-                found.push_back({&spec, name});
+                found.push_back({&entry, name});
                 break;
             }
         }
@@ -46,7 +46,7 @@ std::vector<LongMatch> Candidates(const std::vector<OptionSpec>& table, const st
 
 class ArgumentReader {
 public:
-    ArgumentReader(const std::vector<OptionSpec>& table, const std::vector<std::string>& arguments,
+    ArgumentReader(const std::vector<OptionEntry>& table, const std::vector<std::string>& arguments,
                    const OptionHandler& onOption)
         : table_(table), arguments_(arguments), onOption_(onOption)
     {
@@ -83,19 +83,19 @@ private:
         const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const std::string shownName = argument.substr(0, equals);
         LongMatch match;
-        for (const OptionSpec& spec : table_) {
-            for (const std::string& own : NamesOf(spec)) {
+        for (const OptionEntry& entry : table_) {
+            for (const std::string& own : NamesOf(entry)) {
                 if (!name.empty() && own == name) {
-                    match = {&spec, own};
+                    match = {&entry, own};
                 }
             }
         }
-        if (match.spec == nullptr && !name.empty()) {
+        if (match.entry == nullptr && !name.empty()) {
             const std::vector<LongMatch> candidates = Candidates(table_, name);
             if (candidates.size() > 1) {
                 std::vector<std::string> names;
                 for (const LongMatch& candidate : candidates) {
-                    names.push_back("--" + candidate.spec->name);
+                    names.push_back("--" + candidate.entry->name);
                 }
                 return Verdict::Refused(texts::AmbiguousOption(shownName, names));
             }
@@ -103,11 +103,11 @@ private:
                 match = candidates.front();
             }
         }
-        if (match.spec == nullptr) {
+        if (match.entry == nullptr) {
             return Verdict::Refused(texts::UnknownOption(shownName, argument));
         }
         GivenOption given{"--" + match.name, {}, argument, false};
-        if (!match.spec->takesValue()) {
+        if (!match.entry->takesValue()) {
             if (equals != std::string::npos) {
                 // The value is not repeated: it may well be a secret.
                 return Verdict::Refused(texts::ValueNotTaken(given.typed));
@@ -120,7 +120,7 @@ private:
         } else {
             return Verdict::Refused(texts::ValueMissing(given.typed));
         }
-        return onOption_(*match.spec, given);
+        return onOption_(*match.entry, given);
     }
 
     // A group of short options; the first that takes a value takes the
@@ -131,14 +131,14 @@ private:
             const std::size_t start = i;
             DecodeUtf8(argument, i);
             const std::string letter = argument.substr(start, i - start);
-            const auto spec = std::find_if(table_.begin(), table_.end(), [&](const OptionSpec& s) {
+            const auto entry = std::find_if(table_.begin(), table_.end(), [&](const OptionEntry& s) {
                 return s.shortForm != 0 && letter == std::string(1, s.shortForm);
             });
-            if (spec == table_.end()) {
+            if (entry == table_.end()) {
                 return Verdict::Refused(texts::UnknownOption("-" + letter, argument));
             }
             GivenOption given{"-" + letter, {}, argument, argument.size() > 2};
-            if (spec->takesValue()) {
+            if (entry->takesValue()) {
                 if (i < argument.size()) {
                     given.value = argument.substr(i);
                 } else if (next_ < arguments_.size()) {
@@ -148,14 +148,14 @@ private:
                 }
                 i = argument.size();
             }
-            if (Verdict verdict = onOption_(*spec, given); verdict.refused()) {
+            if (Verdict verdict = onOption_(*entry, given); verdict.refused()) {
                 return verdict;
             }
         }
         return Verdict::Accepted();
     }
 
-    const std::vector<OptionSpec>& table_;
+    const std::vector<OptionEntry>& table_;
     const std::vector<std::string>& arguments_;
     const OptionHandler& onOption_;
     std::size_t next_ = 0;
@@ -163,7 +163,7 @@ private:
 
 } // namespace
 
-Verdict ParseArgumentList(const std::vector<OptionSpec>& table, const std::vector<std::string>& arguments,
+Verdict ParseArgumentList(const std::vector<OptionEntry>& table, const std::vector<std::string>& arguments,
                           const OptionHandler& onOption, std::vector<std::string>& operands)
 {
     return ArgumentReader(table, arguments, onOption).Read(operands);

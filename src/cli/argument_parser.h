@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "option_spec.h"
+#include "option_entry.h"
 #include "verdict.h"
 
 namespace zeltra::cli {
 
-using OptionHandler = std::function<Verdict(const OptionSpec& spec, const GivenOption& given)>;
+using OptionHandler = std::function<Verdict(const OptionEntry& entry, const GivenOption& given)>;
 
 // Reads a command line as GNU programs do: options and operands in any
 // order, "--" ending the options; short options grouped ("-qe") and given
@@ -20,7 +20,7 @@ using OptionHandler = std::function<Verdict(const OptionSpec& spec, const GivenO
 // wins); "-" alone is an operand. Each option is handed to onOption in the
 // order given; the first refusal, its own or the handler's, ends the
 // reading. The operands are appended to operands.
-Verdict ParseArgumentList(const std::vector<OptionSpec>& table, const std::vector<std::string>& arguments,
+Verdict ParseArgumentList(const std::vector<OptionEntry>& table, const std::vector<std::string>& arguments,
                           const OptionHandler& onOption, std::vector<std::string>& operands);
 
 } // namespace zeltra::cli

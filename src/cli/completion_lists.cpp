@@ -47,13 +47,13 @@ int main(int argc, char* argv[])
     }
     std::vector<std::string> options;
     std::vector<std::string> aliases;
-    for (const zeltra::cli::OptionSpec& spec : zeltra::cli::OptionTable()) {
-        const std::string kind = KindWord(spec.kind);
-        if (spec.shortForm != 0) {
-            options.push_back(std::string("-") + spec.shortForm + ":" + kind);
+    for (const zeltra::cli::OptionEntry& entry : zeltra::cli::OptionTable()) {
+        const std::string kind = KindWord(entry.kind);
+        if (entry.shortForm != 0) {
+            options.push_back(std::string("-") + entry.shortForm + ":" + kind);
         }
-        options.push_back("--" + spec.name + ":" + kind);
-        for (const std::string& alias : spec.aliases) {
+        options.push_back("--" + entry.name + ":" + kind);
+        for (const std::string& alias : entry.aliases) {
             aliases.push_back("--" + alias + ":" + kind);
         }
     }

@@ -43,12 +43,12 @@ std::string Wrapped(const std::string& text)
 }
 
 // "  -t, --schluesseltiefe N" or "      --mehrere"
-std::string Heading(const OptionSpec& spec)
+std::string Heading(const OptionEntry& entry)
 {
-    std::string heading = spec.shortForm != 0 ? std::string("  -") + spec.shortForm + ", " : "      ";
-    heading += "--" + spec.name;
-    if (spec.takesValue()) {
-        heading += " " + spec.valueName;
+    std::string heading = entry.shortForm != 0 ? std::string("  -") + entry.shortForm + ", " : "      ";
+    heading += "--" + entry.name;
+    if (entry.takesValue()) {
+        heading += " " + entry.valueName;
     }
     return heading;
 }
@@ -56,18 +56,18 @@ std::string Heading(const OptionSpec& spec)
 std::string OptionLines(OptionGroup group)
 {
     std::string lines;
-    for (const OptionSpec& spec : OptionTable()) {
-        if (spec.group != group) {
+    for (const OptionEntry& entry : OptionTable()) {
+        if (entry.group != group) {
             continue;
         }
-        std::string heading = Heading(spec);
+        std::string heading = Heading(entry);
         if (Columns(heading) + 2 > DESCRIPTION_COLUMN) {
             heading += "\n";
             heading += std::string(DESCRIPTION_COLUMN, ' ');
         } else {
             heading += std::string(DESCRIPTION_COLUMN - Columns(heading), ' ');
         }
-        lines += heading + spec.help + "\n";
+        lines += heading + entry.help + "\n";
     }
     return lines;
 }
@@ -86,8 +86,8 @@ bool IsAscii(const std::string& text)
 std::string OtherNames()
 {
     std::string names;
-    for (const OptionSpec& spec : OptionTable()) {
-        for (const std::string& alias : spec.aliases) {
+    for (const OptionEntry& entry : OptionTable()) {
+        for (const std::string& alias : entry.aliases) {
             if (IsAscii(alias)) {
                 names += (names.empty() ? "--" : ", --") + alias;
             }

@@ -48,7 +48,7 @@ Verdict CheckExtension(const std::string& typed, const std::string& value)
 
 // The options, in the order --help lists them. A new option is one more row
 // here, with the handler that takes it into the options.
-std::vector<OptionSpec> MakeOptionTable()
+std::vector<OptionEntry> MakeOptionTable()
 {
     using K = ValueKind;
     using G = OptionGroup;
@@ -394,9 +394,9 @@ Verdict ApplyOperands(const std::vector<std::string>& operands, Options& options
 // A refusal of a value that came with other options in one argument:
 // perhaps a file name that starts with "-" ("-datei.txt" is -d -a -t ei.txt).
 // A value of the key setting is never repeated.
-Verdict WithFileNameHint(Verdict verdict, const OptionSpec& spec, const GivenOption& given)
+Verdict WithFileNameHint(Verdict verdict, const OptionEntry& entry, const GivenOption& given)
 {
-    if (verdict.accepted() || !given.shared || spec.secretValue || given.argument.compare(0, 2, "--") == 0) {
+    if (verdict.accepted() || !given.shared || entry.secretValue || given.argument.compare(0, 2, "--") == 0) {
         return verdict;
     }
     return Verdict::Refused(verdict.message() + " " + texts::FileNameHint(given.argument));
@@ -410,9 +410,9 @@ std::string Typed(const Options& options, const std::string& ownName)
     return typed != options.typed.end() ? typed->second : "--" + ownName;
 }
 
-const std::vector<OptionSpec>& OptionTable()
+const std::vector<OptionEntry>& OptionTable()
 {
-    static const std::vector<OptionSpec> table = MakeOptionTable();
+    static const std::vector<OptionEntry> table = MakeOptionTable();
     return table;
 }
 
@@ -463,10 +463,10 @@ ParseResult ParseArguments(int argc, char* argv[])
     std::vector<std::string> operands;
     result.verdict = ParseArgumentList(
         OptionTable(), arguments,
-        [&](const OptionSpec& spec, const GivenOption& given) {
+        [&](const OptionEntry& entry, const GivenOption& given) {
             // How it was typed, for the messages that name it.
-            options.typed[spec.name] = given.typed;
-            return WithFileNameHint(spec.apply(options, given), spec, given);
+            options.typed[entry.name] = given.typed;
+            return WithFileNameHint(entry.apply(options, given), entry, given);
         },
         operands);
     if (result.verdict.refused()) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "key/key_entry.h"
-#include "option_spec.h"
+#include "option_entry.h"
 #include "transform/file_transform.h"
 #include "verdict.h"
 
@@ -50,7 +50,7 @@ struct Options {
 std::string Typed(const Options& options, const std::string& ownName);
 
 // Every option of zeltra-cli, in the order --help lists them.
-const std::vector<OptionSpec>& OptionTable();
+const std::vector<OptionEntry>& OptionTable();
 
 // The direction of a run for one source: -e or -d, else for standard input
 // ("-") Decrypt unless --endung is given, else the source name.

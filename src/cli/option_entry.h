@@ -33,7 +33,7 @@ struct GivenOption {
 
 // One option of zeltra-cli: everything the parser, --help and the bash
 // completion need, and the handler that takes it into the options.
-struct OptionSpec {
+struct OptionEntry {
     std::string name;                 // its own long name, without "--"
     std::vector<std::string> aliases; // older names and spellings with umlauts, still understood
     char shortForm = 0;               // 0 when it has none
