@@ -220,8 +220,7 @@ std::string ReplaceWithTheOption()
 
 std::string ReplaceQuestion(const std::string& target, bool forAll)
 {
-    return "Die Datei " + Quoted(target) + " existiert bereits. Ersetzen? " +
-           (forAll ? "[j/N, a = alle, k = keine] " : "[j/N] ");
+    return TargetExists(Printable(target)) + ". Ersetzen? " + (forAll ? "[j/N, a = alle, k = keine] " : "[j/N] ");
 }
 
 std::string AnswerNotUnderstood(bool forAll)

@@ -106,8 +106,7 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::NotZltFile: return the.sourceFile + " ist keine gültige zlt-Datei";
     case TransformError::SameFile: return "Quelldatei und Zieldatei sind dieselbe Datei: " + Quoted(source);
     case TransformError::TargetNotRegular: return the.target + " ist keine gewöhnliche Datei und wird nicht ersetzt";
-    case TransformError::NotReplaced:
-        return "Die Datei " + Quoted(target) + " existiert bereits und wurde nicht ersetzt";
+    case TransformError::NotReplaced: return TargetExists(target) + " und wurde nicht ersetzt";
     case TransformError::TargetNotWritable: return the.target + " kann nicht angelegt werden";
     case TransformError::WriteFailed: return the.target + " konnte nicht vollständig geschrieben werden";
     case TransformError::SourceChanged: return the.source + " wurde während der Schlüsselung verändert";
@@ -192,6 +191,11 @@ std::string NameNotAllowedOnMedium(const std::string& target)
            " kann auf diesem Datenträger nicht angelegt werden: Sein Dateisystem "
            "erlaubt " +
            character + " in Dateinamen nicht.";
+}
+
+std::string TargetExists(const std::string& target)
+{
+    return "Die Datei " + Quoted(target) + " existiert bereits";
 }
 
 std::string GroupedNumber(std::uint64_t number)

@@ -33,6 +33,11 @@ bool NamesTheSource(TransformError error);
 // front end adds how to give another name; DescribeError adds the window's.
 std::string NameNotAllowedOnMedium(const std::string& target);
 
+// "Die Datei „brief.txt“ existiert bereits", for a target already escaped
+// (Printable): the one wording of an existing target, which the refusal
+// here and both front ends' replace questions continue.
+std::string TargetExists(const std::string& target);
+
 // German description of an errno value ("Zugriff verweigert"); one the
 // table lacks is "Systemfehler Nr. N". Empty for 0.
 std::string DescribeSystemError(int systemError);

@@ -3,6 +3,7 @@
 
 #include "path_helpers.h"
 #include "printable.h"
+#include "transform_messages.h"
 
 namespace zeltra::texts {
 
@@ -26,8 +27,8 @@ QString ReplaceQuestion(const std::string& target, const std::string& source, bo
 {
     const QString replacement = decrypting ? QStringLiteral("die entschlüsselte Fassung der zlt-Datei %1")
                                            : QStringLiteral("die verschlüsselte Fassung von %1");
-    return QStringLiteral("Die Datei %1 existiert bereits. Soll sie durch %2 ersetzt werden?")
-        .arg(Quoted(target), replacement.arg(Quoted(source)));
+    return QString::fromStdString(TargetExists(Printable(target))) +
+           QStringLiteral(". Soll sie durch %1 ersetzt werden?").arg(replacement.arg(Quoted(source)));
 }
 
 QString OpenFailedNotice(const std::string& file)
