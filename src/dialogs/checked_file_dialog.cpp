@@ -4,20 +4,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "printable.h"
+#include "dialog_texts.h"
 
 namespace zeltra {
-
-namespace {
-
-// A path as a message shows it: control characters, bytes outside UTF-8 and
-// characters that would reorder or hide the text around it are escaped.
-QString Shown(const QString& path)
-{
-    return QString::fromStdString(Printable(QDir::toNativeSeparators(path).toStdString()));
-}
-
-} // namespace
 
 CheckedFileDialog::CheckedFileDialog(QWidget* owner, bool pathMustExist, qsizetype maxPathLength)
     : QFileDialog(owner), pathMustExist_(pathMustExist), maxPathLength_(maxPathLength)
@@ -40,15 +29,11 @@ bool CheckedFileDialog::Acceptable(const QString& path)
 {
     const QFileInfo info(path);
     if (pathMustExist_ && !QFileInfo(info.absolutePath()).isDir()) {
-        QMessageBox::warning(
-            this, windowTitle(),
-            tr("%1\nDer Ordner existiert nicht.\nBitte prüfen Sie den Pfad.").arg(Shown(info.absolutePath())));
+        QMessageBox::warning(this, windowTitle(), dialog_texts::FolderMissing(info.absolutePath()));
         return false;
     }
     if (QDir::toNativeSeparators(path).size() > maxPathLength_) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("%1\nDer Pfad ist zu lang: erlaubt sind höchstens %2 Zeichen.")
-                                 .arg(Shown(path), QString::number(maxPathLength_)));
+        QMessageBox::warning(this, windowTitle(), dialog_texts::PathTooLong(path, maxPathLength_));
         return false;
     }
     return true;

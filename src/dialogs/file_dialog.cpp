@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "dialog_texts.h"
 #include "message_boxes.h"
 #include "system_file_dialog.h"
 
@@ -26,17 +27,15 @@ struct FileDialog::Intention {
     bool (SystemFileDialog::*call)(FileDialogRequest&);
 };
 
-const FileDialog::Intention FileDialog::OPEN{OPEN_DEFAULT_FLAGS, QStringLiteral("Datei öffnen"),
-                                             QStringLiteral("Error_ShowOpennd Sub"),
-                                             &SystemFileDialog::GetOpenFileName};
-const FileDialog::Intention FileDialog::SAVE{SAVE_DEFAULT_FLAGS, QStringLiteral("Datei speichern unter"),
-                                             QStringLiteral("Error_ShowSavend Sub"),
-                                             &SystemFileDialog::GetSaveFileName};
+const FileDialog::Intention FileDialog::OPEN{OPEN_DEFAULT_FLAGS, dialog_texts::OpenTitle(),
+                                             dialog_texts::OpenFailureTitle(), &SystemFileDialog::GetOpenFileName};
+const FileDialog::Intention FileDialog::SAVE{SAVE_DEFAULT_FLAGS, dialog_texts::SaveTitle(),
+                                             dialog_texts::SaveFailureTitle(), &SystemFileDialog::GetSaveFileName};
 
 FileDialog::FileDialog(SystemFileDialog& system, MessageBoxes& messages) : system_(system), messages_(messages)
 {
     if (const Failure failure = Class_Initialize()) {
-        messages_.Show(*failure, MessageStyle::OkOnly, QStringLiteral("Error_Class_InitializeSub"));
+        messages_.Show(*failure, MessageStyle::OkOnly, dialog_texts::SetupFailureTitle());
     }
 }
 
@@ -50,8 +49,7 @@ FileDialog::Failure FileDialog::Class_Initialize()
     DefaultExt = NullChar;
     const QString current = QDir::currentPath();
     if (current.isEmpty()) {
-        return QStringLiteral("Der aktuelle Ordner lässt sich nicht lesen; "
-                              "vielleicht wurde er gelöscht.");
+        return dialog_texts::CurrentFolderUnreadable();
     }
     InitDir = FollowedByNul(QDir::toNativeSeparators(current));
     return std::nullopt;
@@ -196,7 +194,7 @@ QString FileDialog::BuildFilter()
         list = FollowedByNul(Filter) + list;
     }
     if (list.isEmpty()) {
-        list = QStringLiteral("Alle Dateien") + NullChar + QStringLiteral("*.*");
+        list = dialog_texts::AllFiles() + NullChar + QStringLiteral("*.*");
     }
     return list + NullChar + NullChar;
 }
@@ -211,7 +209,7 @@ void FileDialog::CheckFlags(const Intention& intention)
 FileDialog::Failure FileDialog::FillFileBuffer()
 {
     if (DefaultFileName.size() > FILE_BUFFER_LENGTH) {
-        return QStringLiteral("Der vorgeschlagene Dateiname ist länger als %1 Zeichen.").arg(FILE_BUFFER_LENGTH);
+        return dialog_texts::FileNameTooLong(FILE_BUFFER_LENGTH);
     }
     FileBuffer = DefaultFileName + QString(FILE_BUFFER_LENGTH - DefaultFileName.size(), QChar(0));
     return std::nullopt;
@@ -220,7 +218,7 @@ FileDialog::Failure FileDialog::FillFileBuffer()
 FileDialog::Failure FileDialog::CheckOwner(WId hWndApplication)
 {
     if (hWndApplication > static_cast<WId>(std::numeric_limits<std::int32_t>::max())) {
-        return QStringLiteral("Die Kennung des Fensters (%1) passt nicht in eine 32-Bit-Zahl.").arg(hWndApplication);
+        return dialog_texts::OwnerDoesNotFit(hWndApplication);
     }
     return std::nullopt;
 }
@@ -245,7 +243,7 @@ FileDialog::Failure FileDialog::TakeFileBuffer(const FileDialogRequest& request)
 {
     const qsizetype end = request.lpstrFile.indexOf(NullChar);
     if (end < 0) {
-        return QStringLiteral("Der Dialog hat einen Dateinamen ohne Endezeichen zurückgegeben.");
+        return dialog_texts::FileNameNotEnded();
     }
     FileBuffer = request.lpstrFile.left(end);
     return std::nullopt;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run_feedback.h"
 
+#include "window_texts.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 
@@ -8,19 +10,12 @@
 
 namespace zeltra {
 
-namespace {
-
-const QString RUNNING_CAPTION = QStringLiteral("Schlüsselung läuft %1 %");
-const QString CANCEL_TIP = QStringLiteral("Esc oder Klick bricht ab");
-
-} // namespace
-
 RunFeedback::RunFeedback(QPushButton& start, const QWidget& endButton, std::function<void()> end)
     : start_(start), caption_(start.text()), toolTip_(start.toolTip()),
       filter_(
           start, endButton, [this] { Cancel(); }, std::move(end))
 {
-    start_.setToolTip(CANCEL_TIP);
+    start_.setToolTip(texts::CancelTip());
     ShowPercent(0);
     // On the screen before the first byte is read, however long that takes.
     start_.repaint();
@@ -56,7 +51,7 @@ void RunFeedback::ShowPercent(int percent)
 {
     if (percent != percent_) {
         percent_ = percent;
-        start_.setText(RUNNING_CAPTION.arg(percent));
+        start_.setText(texts::RunningCaption(percent));
     }
 }
 

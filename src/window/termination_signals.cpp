@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include "window_texts.h"
+
 namespace zeltra {
 namespace {
 
@@ -32,7 +34,7 @@ extern "C" void WakeEventLoop(int signal)
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_) != 0) {
-        qWarning("Zeltra: Signale zum Beenden können nicht abgefangen werden.");
+        qWarning("%s", qUtf8Printable(texts::SignalsNotCaught()));
         return;
     }
     ::fcntl(pipe_[1], F_SETFL, ::fcntl(pipe_[1], F_GETFL) | O_NONBLOCK);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_texts.h"
 
+#include "dialog_texts.h"
 #include "path_helpers.h"
 #include "printable.h"
 #include "transform_messages.h"
@@ -22,6 +23,103 @@ QString QuotedName(const std::string& path)
 }
 
 } // namespace
+
+QString Title()
+{
+    return QStringLiteral("Zeltra");
+}
+
+QString VersionLine()
+{
+    return QStringLiteral("Version " ZELTRA_VERSION);
+}
+
+QString CaptionOf(Caption caption)
+{
+    switch (caption) {
+    case Caption::FileMenu: return QStringLiteral("Datei");
+    case Caption::SourceFile: return QStringLiteral("Quelldatei");
+    case Caption::TargetFile: return QStringLiteral("Zieldatei");
+    case Caption::Quit: return QStringLiteral("Beenden");
+    case Caption::PowerOff: return QStringLiteral("Ausschalten");
+    case Caption::NewRotorSetting: return QStringLiteral("Neue Walzenstellung");
+    case Caption::RotorGenerator: return QStringLiteral("Generator Walze");
+    case Caption::TimeGenerator: return QStringLiteral("Generator Zeit");
+    case Caption::DeleteTarget: return QStringLiteral("Zieldatei löschen");
+    case Caption::KeyDepth: return QStringLiteral("Schlüsseltiefe");
+    case Caption::Heading: return QStringLiteral("Zeltra I");
+    case Caption::RotorDigits: return QStringLiteral("Eingabe der Walzennummern");
+    case Caption::RotorLetters: return QStringLiteral("Eingabe der Walzenstellung");
+    case Caption::Key: return QStringLiteral("Schlüssel");
+    case Caption::HideInput: return QStringLiteral("Eingaben verbergen");
+    case Caption::StartProgram: return QStringLiteral("Programm starten");
+    case Caption::AutoDelete: return QStringLiteral("Zieldatei auto löschen");
+    }
+    return {};
+}
+
+QString RotorBoxName(std::size_t number)
+{
+    return QStringLiteral("Walze %1").arg(number);
+}
+
+QString RotorDigitBoxName(std::size_t number)
+{
+    return QStringLiteral("Walzennummer %1").arg(number);
+}
+
+QString StartCaption(bool decrypting)
+{
+    return decrypting ? QStringLiteral("Entschlüsselung Starten") : QStringLiteral("Verschlüsselung Starten");
+}
+
+QString RunningCaption(int percent)
+{
+    return QStringLiteral("Schlüsselung läuft %1 %").arg(percent);
+}
+
+QString CancelTip()
+{
+    return QStringLiteral("Esc oder Klick bricht ab");
+}
+
+QString OpenDialogTitle()
+{
+    return QStringLiteral("Zeltra - Quelldatei öffnen");
+}
+
+QString SaveDialogTitle()
+{
+    return QStringLiteral("Zeltra - Zieldatei speichern");
+}
+
+QString FilterName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Text: return QStringLiteral("Text-Dateien");
+    case FileKind::Zeltra: return QStringLiteral("Zeltra-Dateien");
+    case FileKind::Word: return QStringLiteral("Word-Dateien");
+    case FileKind::Excel: return QStringLiteral("Excel-Dateien");
+    case FileKind::Zlt: return QStringLiteral("ZLT-Dateien");
+    case FileKind::All: return dialog_texts::AllFiles();
+    }
+    return {};
+}
+
+QString SourceUndefined()
+{
+    return QStringLiteral("Die Eingabedatei ist nicht definiert");
+}
+
+QString TargetUndefined()
+{
+    return QStringLiteral("Die Ausgabedatei ist nicht definiert");
+}
+
+QString SignalsNotCaught()
+{
+    return QStringLiteral("Zeltra: Signale zum Beenden können nicht abgefangen werden.");
+}
 
 QString ReplaceQuestion(const std::string& target, const std::string& source, bool decrypting)
 {

@@ -3,17 +3,79 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace zeltra::texts {
 
-// The window's own questions and notices, in one place: the question before
-// a file is replaced, the notice when a decrypted file cannot be opened, and
-// the sentences of the edit cycle at the end of the program. Names and paths
-// are UTF-8; each is escaped (Printable) and quoted „…“ here. The fixed
-// texts of the window (captions, titles, "Walzenstellung oder Schlüssel sind
-// falsch", the messages for empty fields) stay where they are used.
+// Every text the window shows, in one place: its title and captions, the
+// file dialogs' titles and filters, the messages for empty fields, the
+// question before a file is replaced, the notice when a decrypted file
+// cannot be opened, and the sentences of the edit cycle at the end of the
+// program. The messages of a failed transform and of system errors come
+// from the message builder (transform_messages.h). Names and paths are
+// UTF-8; each is escaped (Printable) and quoted „…“ here.
+
+// --- Title and captions ---
+
+// The application's name, which titles the window and its messages.
+QString Title();
+
+// The line bottom right: "Version 1.0.0".
+QString VersionLine();
+
+// The captions of the form's controls, and the accessible names of the
+// file fields.
+enum class Caption {
+    FileMenu,        // "Datei"
+    SourceFile,      // the menu entry and the source field
+    TargetFile,      // the menu entry and the target field
+    Quit,            // the menu entry
+    PowerOff,        // the button that ends the program
+    NewRotorSetting, // "Neue Walzenstellung"
+    RotorGenerator,  // "Generator Walze"
+    TimeGenerator,   // "Generator Zeit"
+    DeleteTarget,    // "Zieldatei löschen"
+    KeyDepth,        // the frame of the depth options
+    Heading,         // "Zeltra I"
+    RotorDigits,     // the label of the rotor digits field
+    RotorLetters,    // the label of the rotor letters field
+    Key,             // the label of the key field
+    HideInput,       // "Eingaben verbergen"
+    StartProgram,    // "Programm starten"
+    AutoDelete,      // "Zieldatei auto löschen"
+};
+QString CaptionOf(Caption caption);
+
+// The accessible names of rotor box number (1 to 6): its letter, its digit.
+QString RotorBoxName(std::size_t number);
+QString RotorDigitBoxName(std::size_t number);
+
+// The Start button: before a run, for a source to encrypt or decrypt; during
+// a run, with the percent done, and its tip.
+QString StartCaption(bool decrypting);
+QString RunningCaption(int percent);
+QString CancelTip();
+
+// --- File dialogs ---
+
+QString OpenDialogTitle();
+QString SaveDialogTitle();
+
+// The names of the dialogs' filters.
+enum class FileKind { Text, Zeltra, Word, Excel, Zlt, All };
+QString FilterName(FileKind kind);
+
+// --- Messages ---
+
+// Start or "Zieldatei löschen" with a field left empty; the message is
+// titled with the field's caption.
+QString SourceUndefined();
+QString TargetUndefined();
+
+// On standard error when the program cannot catch the signals that end it.
+QString SignalsNotCaught();
 
 // Before a file under the target name is replaced: which file, and what
 // would replace it (the source, encrypted or decrypted).

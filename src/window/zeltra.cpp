@@ -85,12 +85,6 @@ QStringList RotorBoxTexts(const QString& entered)
     return boxes;
 }
 
-const QString ENCRYPT_CAPTION = QStringLiteral("Verschlüsselung Starten");
-const QString DECRYPT_CAPTION = QStringLiteral("Entschlüsselung Starten");
-
-// The application's title, which titles its messages.
-const QString TITLE = QStringLiteral("Zeltra");
-
 // Flag word of both file dialogs (6145): read-only box ticked, path and file
 // must exist.
 constexpr std::int32_t DIALOG_FLAGS =
@@ -103,7 +97,7 @@ Zeltra::Zeltra(const Platform& platform, const QStringList& arguments, QWidget* 
     : QMainWindow(parent), platform_(platform), arguments_(arguments), decrypted_(platform.files),
       written_(platform.files)
 {
-    form_.Setup(*this, QStringLiteral("Version " ZELTRA_VERSION));
+    form_.Setup(*this, texts::VersionLine());
     Connect();
     Form_Load();
     form_.Nummer->setFocus();
@@ -168,9 +162,9 @@ void Zeltra::SourceStep(const QString& source, bool tickDateiLoeschen)
         if (tickDateiLoeschen) {
             form_.DateiLoeschen->setChecked(true);
         }
-        form_.Start->setText(DECRYPT_CAPTION);
+        form_.Start->setText(texts::StartCaption(true));
     } else {
-        form_.Start->setText(ENCRYPT_CAPTION);
+        form_.Start->setText(texts::StartCaption(false));
     }
     form_.ZielDatei->setText(FromUtf8(DerivedTarget(path, platform_.files)));
 }
@@ -326,19 +320,19 @@ void Zeltra::DateiOeffnen_Click()
     }
     const QString current = form_.QuellDatei->text();
     FileDialog dialog(platform_.fileDialogs, platform_.messages);
-    dialog.setDialogTitle(QStringLiteral("Zeltra - Quelldatei öffnen"));
+    dialog.setDialogTitle(texts::OpenDialogTitle());
     dialog.setDefaultExt(QStringLiteral("TXT"));
     dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
     dialog.setFlags(DIALOG_FLAGS);
-    dialog.setFilter1Text(QStringLiteral("Text-Dateien"));
+    dialog.setFilter1Text(texts::FilterName(texts::FileKind::Text));
     dialog.setFilter1Suffix(QStringLiteral("*.txt"));
-    dialog.setFilter2Text(QStringLiteral("Zeltra-Dateien"));
+    dialog.setFilter2Text(texts::FilterName(texts::FileKind::Zeltra));
     dialog.setFilter2Suffix(QStringLiteral("*.zlt"));
-    dialog.setFilter3Text(QStringLiteral("Word-Dateien"));
+    dialog.setFilter3Text(texts::FilterName(texts::FileKind::Word));
     dialog.setFilter3Suffix(QStringLiteral("*.doc"));
-    dialog.setFilter4Text(QStringLiteral("Excel-Dateien"));
+    dialog.setFilter4Text(texts::FilterName(texts::FileKind::Excel));
     dialog.setFilter4Suffix(QStringLiteral("*.xls"));
-    dialog.setFilter5Text(QStringLiteral("Alle Dateien"));
+    dialog.setFilter5Text(texts::FilterName(texts::FileKind::All));
     dialog.setFilter5Suffix(QStringLiteral("*.*"));
     dialog.setDefaultFileName(FromUtf8(FileNameOf(Utf8(current), PathStyle::Native)));
     const QString chosen = dialog.ShowOpen(winId());
@@ -377,13 +371,13 @@ void Zeltra::DateiSpeichern_Click()
     }
     const QString current = form_.ZielDatei->text();
     FileDialog dialog(platform_.fileDialogs, platform_.messages);
-    dialog.setDialogTitle(QStringLiteral("Zeltra - Zieldatei speichern"));
+    dialog.setDialogTitle(texts::SaveDialogTitle());
     dialog.setDefaultExt(QStringLiteral("zlt"));
     dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
     dialog.setFlags(DIALOG_FLAGS);
-    dialog.setFilter1Text(QStringLiteral("ZLT-Dateien"));
+    dialog.setFilter1Text(texts::FilterName(texts::FileKind::Zlt));
     dialog.setFilter1Suffix(QStringLiteral("*.zlt"));
-    dialog.setFilter2Text(QStringLiteral("Alle Dateien"));
+    dialog.setFilter2Text(texts::FilterName(texts::FileKind::All));
     dialog.setFilter2Suffix(QStringLiteral("*.*"));
     dialog.setDefaultFileName(FromUtf8(FileNameOf(Utf8(current), PathStyle::Native)));
     const QString chosen = dialog.ShowSave(winId());
@@ -487,7 +481,7 @@ void Zeltra::OpenDecrypted(const QString& file)
 {
     platform_.shell.Open(file, [window = QPointer<Zeltra>(this), file] {
         if (window) {
-            window->platform_.messages.Show(texts::OpenFailedNotice(Utf8(file)), MessageStyle::OkOnly, TITLE);
+            window->platform_.messages.Show(texts::OpenFailedNotice(Utf8(file)), MessageStyle::OkOnly, texts::Title());
         }
     });
 }
@@ -531,7 +525,7 @@ bool Zeltra::KeySettingConvertible()
         refusal = KeyTextRefusal(Utf8(form_.Kennwort->text()));
     }
     if (refusal) {
-        platform_.messages.Show(FromUtf8(*refusal), MessageStyle::OkCritical, TITLE);
+        platform_.messages.Show(FromUtf8(*refusal), MessageStyle::OkCritical, texts::Title());
     }
     return !refusal;
 }
@@ -546,15 +540,16 @@ bool Zeltra::MayReplace(const std::string& target, const std::string& source)
         return true;
     }
     const QString question = texts::ReplaceQuestion(target, source, IsEncryptedName(source));
-    return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, TITLE) == Answer::Yes;
+    return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, texts::Title()) ==
+           Answer::Yes;
 }
 
 // The source is checked first.
 bool Zeltra::PathsDefined()
 {
     if (form_.QuellDatei->text().isEmpty()) {
-        platform_.messages.Show(QStringLiteral("Die Eingabedatei ist nicht definiert"), MessageStyle::OkOnly,
-                                QStringLiteral("Quelldatei"));
+        platform_.messages.Show(texts::SourceUndefined(), MessageStyle::OkOnly,
+                                texts::CaptionOf(texts::Caption::SourceFile));
         return false;
     }
     if (form_.ZielDatei->text().isEmpty()) {
@@ -566,8 +561,8 @@ bool Zeltra::PathsDefined()
 
 void Zeltra::ShowTargetUndefined()
 {
-    platform_.messages.Show(QStringLiteral("Die Ausgabedatei ist nicht definiert"), MessageStyle::OkOnly,
-                            QStringLiteral("Zieldatei"));
+    platform_.messages.Show(texts::TargetUndefined(), MessageStyle::OkOnly,
+                            texts::CaptionOf(texts::Caption::TargetFile));
 }
 
 // A wrong key reads "Walzenstellung oder Schlüssel sind falsch"; every other
@@ -575,7 +570,7 @@ void Zeltra::ShowTargetUndefined()
 void Zeltra::ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target)
 {
     platform_.messages.Show(FromUtf8(DescribeError(status, Printable(source), Printable(target))),
-                            MessageStyle::OkCritical, TITLE);
+                            MessageStyle::OkCritical, texts::Title());
 }
 
 // Deletes the file that the target field names; a failure is shown with the
@@ -591,7 +586,7 @@ void Zeltra::Loeschen_Click()
         return;
     }
     if (const std::error_code error = platform_.files.RemoveDurably(Utf8(target))) {
-        platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, TITLE);
+        platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, texts::Title());
     }
 }
 
@@ -659,7 +654,7 @@ bool Zeltra::ExitHandling(bool personPresent)
         const FieldHold hold(*this);
         ExitFeedback feedback(*form_.Start, *form_.Beenden2);
         exitWork_ = &feedback;
-        ExitSettlement settlement(decrypted_, personPresent ? &platform_.messages : nullptr, TITLE,
+        ExitSettlement settlement(decrypted_, personPresent ? &platform_.messages : nullptr, texts::Title(),
                                   form_.DateiLoeschen->isChecked(), feedback);
         settled = settlement.Run();
         exitWork_ = nullptr;

@@ -20,6 +20,7 @@
 #include "key/key_entry.h"
 #include "locked_box.h"
 #include "password_character_style.h"
+#include "window_texts.h"
 #include "zeltra_icon.h"
 
 namespace zeltra {
@@ -161,7 +162,7 @@ void ZeltraForm::Setup(QMainWindow& window, const QString& versionText)
 void ZeltraForm::SetupWindow(QMainWindow& window)
 {
     window.setObjectName(QStringLiteral("Zeltra"));
-    window.setWindowTitle(QStringLiteral("Zeltra"));
+    window.setWindowTitle(texts::Title());
     window.setWindowIcon(ZeltraIcon());
     window.setFont(FormFont(DEFAULT_POINTS));
     auto* area = new QWidget(&window);
@@ -175,13 +176,13 @@ void ZeltraForm::SetupWindow(QMainWindow& window)
 
 void ZeltraForm::SetupMenu(QMainWindow& window)
 {
-    Datei = window.menuBar()->addMenu(QStringLiteral("Datei"));
+    Datei = window.menuBar()->addMenu(texts::CaptionOf(texts::Caption::FileMenu));
     Datei->setObjectName(QStringLiteral("Datei"));
-    DateiOeffnen = Datei->addAction(QStringLiteral("Quelldatei"));
+    DateiOeffnen = Datei->addAction(texts::CaptionOf(texts::Caption::SourceFile));
     DateiOeffnen->setObjectName(QStringLiteral("DateiOeffnen"));
-    DateiSpeichern = Datei->addAction(QStringLiteral("Zieldatei"));
+    DateiSpeichern = Datei->addAction(texts::CaptionOf(texts::Caption::TargetFile));
     DateiSpeichern->setObjectName(QStringLiteral("DateiSpeichern"));
-    Beenden = Datei->addAction(QStringLiteral("Beenden"));
+    Beenden = Datei->addAction(texts::CaptionOf(texts::Caption::Quit));
     Beenden->setObjectName(QStringLiteral("Beenden"));
 }
 
@@ -204,13 +205,17 @@ void ZeltraForm::SetupEntryFields(QWidget* area)
 
 void ZeltraForm::SetupButtons(QWidget* area)
 {
-    Beenden2 = Button(area, "Beenden2", QStringLiteral("Ausschalten"), {5040, 240, 1815, 375}, focusMark);
-    WalzenKode = Button(area, "WalzenKode", QStringLiteral("Neue Walzenstellung"), {5040, 720, 1815, 375}, focusMark);
-    GeneratorZlt = Button(area, "GeneratorZlt", QStringLiteral("Generator Walze"), {5040, 1200, 1815, 375}, focusMark);
-    Generator = Button(area, "Generator", QStringLiteral("Generator Zeit"), {5040, 1680, 1815, 375}, focusMark);
-    Start = Button(area, "Start", QStringLiteral("Verschlüsselung Starten"), {240, 3480, 2655, 375}, focusMark);
+    Beenden2 = Button(area, "Beenden2", texts::CaptionOf(texts::Caption::PowerOff), {5040, 240, 1815, 375}, focusMark);
+    WalzenKode = Button(area, "WalzenKode", texts::CaptionOf(texts::Caption::NewRotorSetting), {5040, 720, 1815, 375},
+                        focusMark);
+    GeneratorZlt = Button(area, "GeneratorZlt", texts::CaptionOf(texts::Caption::RotorGenerator),
+                          {5040, 1200, 1815, 375}, focusMark);
+    Generator =
+        Button(area, "Generator", texts::CaptionOf(texts::Caption::TimeGenerator), {5040, 1680, 1815, 375}, focusMark);
+    Start = Button(area, "Start", texts::StartCaption(false), {240, 3480, 2655, 375}, focusMark);
     Start->setFont(FormFont(DEFAULT_POINTS, true));
-    Loeschen = Button(area, "Loeschen", QStringLiteral("Zieldatei löschen"), {5400, 3480, 1455, 375}, focusMark);
+    Loeschen =
+        Button(area, "Loeschen", texts::CaptionOf(texts::Caption::DeleteTarget), {5400, 3480, 1455, 375}, focusMark);
 }
 
 void ZeltraForm::SetupCheckBoxes(QWidget* area)
@@ -225,7 +230,7 @@ void ZeltraForm::SetupCheckBoxes(QWidget* area)
 void ZeltraForm::SetupDepthOptions(QWidget* area)
 {
     Schluesseltiefe = Make<QGroupBox>(area, "Schluesseltiefe", {240, 2520, 2655, 855});
-    Schluesseltiefe->setTitle(QStringLiteral("Schlüsseltiefe"));
+    Schluesseltiefe->setTitle(texts::CaptionOf(texts::Caption::KeyDepth));
     QPalette palette = Schluesseltiefe->palette();
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Active, QPalette::Window));
     Schluesseltiefe->setPalette(palette);
@@ -272,17 +277,19 @@ void ZeltraForm::SetupRotorBoxes(QWidget* area)
 void ZeltraForm::SetupLabels(QWidget* area, const QString& versionText)
 {
     const QFont labelFont = FormFont(LABEL_POINTS);
-    Label4 =
-        Label(area, "Label4", QStringLiteral("Zeltra I"), {120, 120, 1935, 615}, FormFont(TITLE_POINTS, true, true));
+    Label4 = Label(area, "Label4", texts::CaptionOf(texts::Caption::Heading), {120, 120, 1935, 615},
+                   FormFont(TITLE_POINTS, true, true));
     Label5 = Label(area, "Label5", versionText, {4440, 4680, 2415, 255}, area->font());
     Label5->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label8 = Label(area, "Label8", QStringLiteral("Eingabe der Walzenstellung"), {240, 1440, 2775, 255}, labelFont);
-    Label6 = Label(area, "Label6", QStringLiteral("Eingabe der Walzennummern"), {240, 1080, 2775, 255}, labelFont);
-    Label9[0] = Label(area, "Label9(0)", QStringLiteral("Programm starten"), {3000, 3240, 1695, 255}, labelFont);
-    Label10 = Label(area, "Label10", QStringLiteral("Schlüssel"), {240, 1800, 2775, 255}, labelFont);
-    Label1 = Label(area, "Label1", QStringLiteral("Eingaben verbergen"), {3000, 2880, 1935, 255}, labelFont);
+    Label8 = Label(area, "Label8", texts::CaptionOf(texts::Caption::RotorLetters), {240, 1440, 2775, 255}, labelFont);
+    Label6 = Label(area, "Label6", texts::CaptionOf(texts::Caption::RotorDigits), {240, 1080, 2775, 255}, labelFont);
+    Label9[0] =
+        Label(area, "Label9(0)", texts::CaptionOf(texts::Caption::StartProgram), {3000, 3240, 1695, 255}, labelFont);
+    Label10 = Label(area, "Label10", texts::CaptionOf(texts::Caption::Key), {240, 1800, 2775, 255}, labelFont);
+    Label1 = Label(area, "Label1", texts::CaptionOf(texts::Caption::HideInput), {3000, 2880, 1935, 255}, labelFont);
     Label1->setAutoFillBackground(true);
-    Label9[1] = Label(area, "Label9(1)", QStringLiteral("Zieldatei auto löschen"), {3000, 3600, 2175, 255}, labelFont);
+    Label9[1] =
+        Label(area, "Label9(1)", texts::CaptionOf(texts::Caption::AutoDelete), {3000, 3600, 2175, 255}, labelFont);
     // A label names the control it is the buddy of, for assistive
     // technology too.
     Label6->setBuddy(Nummer);
@@ -300,15 +307,14 @@ void ZeltraForm::SetupAccessibleNames()
     Nummer->setAccessibleName(Label6->text());
     Walze->setAccessibleName(Label8->text());
     Kennwort->setAccessibleName(Label10->text());
-    QuellDatei->setAccessibleName(QStringLiteral("Quelldatei"));
-    ZielDatei->setAccessibleName(QStringLiteral("Zieldatei"));
+    QuellDatei->setAccessibleName(texts::CaptionOf(texts::Caption::SourceFile));
+    ZielDatei->setAccessibleName(texts::CaptionOf(texts::Caption::TargetFile));
     Anzeigen->setAccessibleName(Label1->text());
     Starten->setAccessibleName(Label9[0]->text());
     DateiLoeschen->setAccessibleName(Label9[1]->text());
     for (std::size_t i = 0; i < Walzen.size(); ++i) {
-        const QString number = QString::number(i + 1);
-        Walzen[i]->setAccessibleName(QStringLiteral("Walze ") + number);
-        WalzenNr[i]->setAccessibleName(QStringLiteral("Walzennummer ") + number);
+        Walzen[i]->setAccessibleName(texts::RotorBoxName(i + 1));
+        WalzenNr[i]->setAccessibleName(texts::RotorDigitBoxName(i + 1));
     }
     // The options lie on the window, beside the frame rather than in it, so
     // they say themselves which setting they belong to.
