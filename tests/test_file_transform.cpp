@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "access_lists.h"
-#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "format/zlt_format.h"
 #include "key/check_value.h"
@@ -1157,7 +1156,7 @@ TEST(DescribeErrorTest, GermanMessagesWithTheSystemsReason)
         const char* expected;
     };
     const Case cases[] = {
-        {{TransformError::WrongKey, 0}, test::texts::WRONG_KEY},
+        {{TransformError::WrongKey, 0}, "Walzenstellung oder Schlüssel sind falsch"},
         {{TransformError::SourceMissing, ENOENT},
          "Die Quelldatei „/q/a.txt“ wurde nicht gefunden, weil es die Datei oder einen Ordner ihres Pfades nicht "
          "gibt. Prüfen Sie Namen und Ordner der Datei."},

@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "key/generators.h"
 #include "key/key_entry.h"
@@ -52,7 +51,9 @@ KeySetting Key()
 // came from.
 QString Question(const QString& name, const QString& zlt = QStringLiteral("brief.zlt"))
 {
-    return QString::fromUtf8(texts::REENCRYPT_QUESTION).arg(name, zlt);
+    return QStringLiteral("Die Datei „%1“ wurde nach dem Entschlüsseln geändert. Sollen die Änderungen wieder in "
+                          "„%2“ verschlüsselt werden?")
+        .arg(name, zlt);
 }
 
 // The question when the changes go to a new file, and why.

@@ -23,13 +23,13 @@
 #include <filesystem>
 
 #include "coarse_times_file_system.h"
-#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "message_form.h"
 #include "no_window_left.h"
 #include "temp_dir.h"
 #include "transform/file_transform.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -51,7 +51,8 @@ const std::string SAME_LENGTH = "Ein geheimer Brieg.\n";
 
 QString Question(const QString& name, const QString& zlt)
 {
-    return QString::fromUtf8(texts::REENCRYPT_QUESTION).arg(name, zlt);
+    return texts::ReencryptQuestion(name.toStdString(), zlt.toStdString(), texts::ZltFileNow::AsDecrypted,
+                                    zlt.toStdString());
 }
 
 QString Elsewhere(const QString& name, const QString& written, const QString& asked)

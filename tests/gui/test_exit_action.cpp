@@ -15,10 +15,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "no_window_left.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -81,8 +81,7 @@ void TestExitAction::deleteButton_data()
 
     QTest::newRow("deleted") << "brief.txt" << true << Step::None << 0 << ""
                              << "";
-    QTest::newRow("empty field") << "" << false << Step::None << 0 << QString::fromUtf8(test::texts::TARGET_UNDEFINED)
-                                 << "Zieldatei";
+    QTest::newRow("empty field") << "" << false << Step::None << 0 << texts::TargetUndefined() << "Zieldatei";
     QTest::newRow("no such file") << "fehlt.txt" << false << Step::None << 0 << "Datei oder Ordner nicht gefunden"
                                   << "Zeltra";
     QTest::newRow("no permission") << "brief.txt" << true << Step::Remove << EACCES << "Zugriff verweigert"

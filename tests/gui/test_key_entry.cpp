@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "expected_texts.h"
 #include "key/codepage.h"
 #include "key/generators.h"
 #include "no_window_left.h"
 #include "stand_ins.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 #include "zeltra.h"
 
 using namespace zeltra;
@@ -141,7 +141,7 @@ void TestKeyEntry::startUp()
     QCOMPARE(Kennwort().size(), 64);
     QCOMPARE(Kennwort(), KeyText(RAVOLK, ZEROS, 64));
     QVERIFY(!f_->Check("Anzeigen")->isChecked());
-    QCOMPARE(f_->StartCaption(), QString::fromUtf8(test::texts::ENCRYPT_CAPTION));
+    QCOMPARE(f_->StartCaption(), texts::StartCaption(false));
     QCOMPARE(Text("QuellDatei"), QString());
     QCOMPARE(Text("ZielDatei"), QString());
 }

@@ -35,6 +35,7 @@
 #include "no_window_left.h"
 #include "painted_captions.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -43,10 +44,22 @@ using Road = WindowFixture::Road;
 
 namespace {
 
-const QString ENCRYPT = QStringLiteral("Verschlüsselung Starten");
-const QString DECRYPT = QStringLiteral("Entschlüsselung Starten");
-const QString CANCEL_TIP = QStringLiteral("Esc oder Klick bricht ab");
+const QString ENCRYPT = texts::StartCaption(false);
+const QString DECRYPT = texts::StartCaption(true);
+const QString CANCEL_TIP = texts::CancelTip();
 const std::string OLD_TARGET = "Alter Inhalt";
+
+// The percent that a caption of the running Start button shows; -1 for any
+// other caption.
+int PercentShown(const QString& caption)
+{
+    for (int percent = 0; percent <= 100; ++percent) {
+        if (caption == texts::RunningCaption(percent)) {
+            return percent;
+        }
+    }
+    return -1;
+}
 
 // Chunks of the transform; a source of CHUNKS MiB is read in as many reads.
 constexpr int CHUNKS = 24;
@@ -245,28 +258,31 @@ void TestLongRun::captionCountsWhileTheWindowLives()
     f.Click("Start");
 
     QCOMPARE(seen.size(), CHUNKS + 1); // the last read finds the end
-    const QRegularExpression form(QStringLiteral("^Schlüsselung läuft (\\d+) %$"));
     int previous = -1;
     for (const QString& caption : seen) {
-        const QRegularExpressionMatch match = form.match(caption);
-        QVERIFY2(match.hasMatch(), qPrintable(caption));
-        const int percent = match.captured(1).toInt();
-        QVERIFY2(percent >= previous && percent <= 100, qPrintable(seen.join(u'|')));
+        const int percent = PercentShown(caption);
+        QVERIFY2(percent >= 0, qPrintable(caption));
+        QVERIFY2(percent >= previous, qPrintable(seen.join(u'|')));
         previous = percent;
     }
     // Whole percent of the bytes done, never ahead: each read sees the
     // chunks before it, of 24 (3 are 12.5 %).
-    const std::pair<int, const char*> known[] = {
-        {0, "0"}, {1, "4"}, {3, "12"}, {12, "50"}, {23, "95"}, {CHUNKS, "100"},
+    const std::pair<int, int> known[] = {
+        {0, 0}, {1, 4}, {3, 12}, {12, 50}, {23, 95}, {CHUNKS, 100},
     };
     for (const auto& [chunksDone, percent] : known) {
-        QCOMPARE(seen.at(chunksDone), QStringLiteral("Schlüsselung läuft %1 %").arg(QLatin1String(percent)));
+        QCOMPARE(seen.at(chunksDone), texts::RunningCaption(percent));
     }
     for (const QString& tip : tips) {
         QCOMPARE(tip, CANCEL_TIP);
     }
     // Painted during the run, not only before and after it.
-    QStringList paintedPercents = painted.captions.filter(form);
+    QStringList paintedPercents;
+    for (const QString& caption : painted.captions) {
+        if (PercentShown(caption) >= 0) {
+            paintedPercents << caption;
+        }
+    }
     paintedPercents.removeDuplicates();
     QVERIFY2(paintedPercents.size() >= 3, qPrintable(painted.captions.join(u'|')));
     QVERIFY2(ticksDuringRun >= 2, qPrintable(QString::number(ticksDuringRun)));

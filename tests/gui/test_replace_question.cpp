@@ -10,9 +10,10 @@
 
 #include <sys/stat.h>
 
-#include "expected_texts.h"
 #include "no_window_left.h"
+#include "transform_messages.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -21,7 +22,13 @@ using Road = WindowFixture::Road;
 
 namespace {
 
-const QString WRONG_KEY = QString::fromUtf8(test::texts::WRONG_KEY);
+const QString WRONG_KEY = QString::fromStdString(DescribeError({TransformError::WrongKey, 0}, {}, {}));
+// The question before a file (%1) is replaced by the decrypted zlt file
+// (%2), or by the encrypted source (%2).
+constexpr const char* REPLACE_BY_DECRYPTED = "Die Datei „%1“ existiert bereits. Soll sie durch die entschlüsselte "
+                                             "Fassung der zlt-Datei „%2“ ersetzt werden?";
+constexpr const char* REPLACE_BY_ENCRYPTED = "Die Datei „%1“ existiert bereits. Soll sie durch die verschlüsselte "
+                                             "Fassung von „%2“ ersetzt werden?";
 const std::string EDITED = "Der Brief, seither bearbeitet.";
 const std::string OLDER = "Der Brief, wie er damals war.";
 
@@ -106,7 +113,7 @@ void TestReplaceQuestion::existingFile()
 
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     const RecordingMessageBoxes::Asked& asked = f.standIns.messages.asked.front();
-    const char* question = decrypt ? test::texts::REPLACE_BY_DECRYPTED : test::texts::REPLACE_BY_ENCRYPTED;
+    const char* question = decrypt ? REPLACE_BY_DECRYPTED : REPLACE_BY_ENCRYPTED;
     QCOMPARE(asked.text, QString::fromUtf8(question).arg(f.Path(target), f.Path(source)));
     QCOMPARE(asked.buttons, QuestionButtons::YesNo);
     QCOMPARE(asked.defaultAnswer, Answer::No);
@@ -114,8 +121,7 @@ void TestReplaceQuestion::existingFile()
     QCOMPARE(asked.title, QStringLiteral("Zeltra"));
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), listing);
-    QCOMPARE(f.StartCaption(),
-             QString::fromUtf8(decrypt ? test::texts::DECRYPT_CAPTION : test::texts::ENCRYPT_CAPTION));
+    QCOMPARE(f.StartCaption(), texts::StartCaption(decrypt));
     if (replaced) {
         QVERIFY(f.Read(target) != before);
         if (decrypt) {

@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "expected_texts.h"
 #include "no_window_left.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -26,8 +26,8 @@ namespace {
 
 const QChar NUL(0);
 
-const QString ENCRYPT = QString::fromUtf8(test::texts::ENCRYPT_CAPTION);
-const QString DECRYPT = QString::fromUtf8(test::texts::DECRYPT_CAPTION);
+const QString ENCRYPT = texts::StartCaption(false);
+const QString DECRYPT = texts::StartCaption(true);
 
 QString Nuls(qsizetype count)
 {

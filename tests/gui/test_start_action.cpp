@@ -17,11 +17,12 @@
 #include <functional>
 #include <memory>
 
-#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "no_window_left.h"
 #include "painted_captions.h"
+#include "transform_messages.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -33,11 +34,11 @@ Q_DECLARE_METATYPE(Step)
 
 namespace {
 
-const QString ENCRYPT = QString::fromUtf8(test::texts::ENCRYPT_CAPTION);
-const QString DECRYPT = QString::fromUtf8(test::texts::DECRYPT_CAPTION);
+const QString ENCRYPT = texts::StartCaption(false);
+const QString DECRYPT = texts::StartCaption(true);
 // The caption at the start of a run; the number counts the percent done.
-const QString RUNNING = QString::fromUtf8(test::texts::RUNNING_CAPTION) + QStringLiteral(" 0 %");
-const QString WRONG_KEY = QString::fromUtf8(test::texts::WRONG_KEY);
+const QString RUNNING = texts::RunningCaption(0);
+const QString WRONG_KEY = QString::fromStdString(DescribeError({TransformError::WrongKey, 0}, {}, {}));
 const std::string OLD_TARGET = "Alter Inhalt";
 
 // The real file system, with a look at the window each time the transform
@@ -143,11 +144,11 @@ void TestStartAction::emptyFields_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("both empty") << ""
-                                << "" << QString::fromUtf8(test::texts::SOURCE_UNDEFINED) << "Quelldatei";
+                                << "" << texts::SourceUndefined() << "Quelldatei";
     QTest::newRow("target empty") << "brief.txt"
-                                  << "" << QString::fromUtf8(test::texts::TARGET_UNDEFINED) << "Zieldatei";
+                                  << "" << texts::TargetUndefined() << "Zieldatei";
     QTest::newRow("source empty") << ""
-                                  << "brief.zlt" << QString::fromUtf8(test::texts::SOURCE_UNDEFINED) << "Quelldatei";
+                                  << "brief.zlt" << texts::SourceUndefined() << "Quelldatei";
 }
 
 void TestStartAction::emptyFields()
@@ -211,9 +212,9 @@ void TestStartAction::emptyFieldsComeBeforeTheKeySetting()
 
     const QList<RecordingMessageBoxes::Shown>& shown = f.standIns.messages.shown;
     QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown[0].text, QString::fromUtf8(test::texts::SOURCE_UNDEFINED));
+    QCOMPARE(shown[0].text, texts::SourceUndefined());
     QCOMPARE(shown[0].title, QStringLiteral("Quelldatei"));
-    QCOMPARE(shown[1].text, QString::fromUtf8(test::texts::TARGET_UNDEFINED));
+    QCOMPARE(shown[1].text, texts::TargetUndefined());
     QCOMPARE(shown[1].title, QStringLiteral("Zieldatei"));
     QVERIFY2(shown[2].text.startsWith(refusal), qPrintable(shown[2].text));
     QCOMPARE(shown[2].style, MessageStyle::OkCritical);

@@ -25,13 +25,13 @@
 #include <filesystem>
 #include <string>
 
-#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "modal_driver.h"
 #include "no_window_left.h"
 #include "qt_message_boxes.h"
 #include "termination_signals.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -111,16 +111,16 @@ void TestWindowRaces::targetAppearingIsAskedAboutAtTheNaming()
 
     f.Click("Start");
 
-    QCOMPARE(captionWhenAsked, QStringLiteral("Schlüsselung läuft 100 %"));
+    QCOMPARE(captionWhenAsked, texts::RunningCaption(100));
     QCOMPARE(f.standIns.messages.asked.size(), 1);
     QCOMPARE(f.standIns.messages.asked.front().text,
-             QString::fromUtf8(test::texts::REPLACE_BY_DECRYPTED).arg(f.Path("brief.txt"), f.Path("brief.zlt")));
+             texts::ReplaceQuestion(f.Native("brief.txt"), f.Native("brief.zlt"), true));
     QCOMPARE(f.standIns.messages.asked.front().defaultAnswer, Answer::No);
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
     QCOMPARE(f.Read("brief.txt"), yes ? PLAIN : APPEARED);
     QCOMPARE(f.standIns.shell.opened.isEmpty(), !yes);
-    QCOMPARE(f.StartCaption(), QString::fromUtf8(test::texts::DECRYPT_CAPTION));
+    QCOMPARE(f.StartCaption(), texts::StartCaption(true));
 }
 
 // Ja at the start holds for the file that was there: edited during the run,
@@ -140,7 +140,7 @@ void TestWindowRaces::agreedFileChangedMeanwhileIsAskedAgain()
 
     QCOMPARE(f.standIns.messages.asked.size(), 2);
     QCOMPARE(f.standIns.messages.asked.back().text,
-             QString::fromUtf8(test::texts::REPLACE_BY_DECRYPTED).arg(f.Path("brief.txt"), f.Path("brief.zlt")));
+             texts::ReplaceQuestion(f.Native("brief.txt"), f.Native("brief.zlt"), true));
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Read("brief.txt"), std::string("Der neu bearbeitete Brief."));
     QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
@@ -282,7 +282,7 @@ void TestWindowRaces::messageBoxDuringTheRunTakesItsInput()
         }
     });
     files.Before(Step::Sync, [&] {
-        running = f.StartCaption().startsWith(QStringLiteral("Schlüsselung läuft"));
+        running = f.StartCaption() == texts::RunningCaption(100);
         answer = boxes.Ask(QStringLiteral("Eine Frage während des Laufs?"), QuestionButtons::YesNoCancel, Answer::Yes,
                            Answer::Cancel, QStringLiteral("Zeltra"));
     });

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own questions and notices: each in the message form of both
 // programs, each name quoted „…“, the zlt file named where one is meant.
-// Their wording in context is checked by the suites of the actions.
+// Their wording in context is checked by the suites of the actions. The
+// window's fixed texts are spelt out here once; the suites of the actions
+// take them from the catalogue.
 
 #include <QtTest>
 
@@ -29,6 +31,8 @@ class TestWindowTexts : public QObject {
 private slots:
     void form_data();
     void form();
+    void fixedWording_data();
+    void fixedWording();
 };
 
 void TestWindowTexts::form_data()
@@ -67,6 +71,32 @@ void TestWindowTexts::form()
     for (const QString& name : names) {
         QVERIFY2(text.contains(QStringLiteral("„%1“").arg(name)), qPrintable(name + " in: " + text));
     }
+}
+
+void TestWindowTexts::fixedWording_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("title") << texts::Title() << "Zeltra";
+    QTest::newRow("start, encrypting") << texts::StartCaption(false) << "Verschlüsselung Starten";
+    QTest::newRow("start, decrypting") << texts::StartCaption(true) << "Entschlüsselung Starten";
+    QTest::newRow("running") << texts::RunningCaption(42) << "Schlüsselung läuft 42 %";
+    QTest::newRow("cancel tip") << texts::CancelTip() << "Esc oder Klick bricht ab";
+    QTest::newRow("source undefined") << texts::SourceUndefined() << "Die Eingabedatei ist nicht definiert";
+    QTest::newRow("target undefined") << texts::TargetUndefined() << "Die Ausgabedatei ist nicht definiert";
+    QTest::newRow("rotor box") << texts::RotorBoxName(3) << "Walze 3";
+    QTest::newRow("rotor digit box") << texts::RotorDigitBoxName(6) << "Walzennummer 6";
+    QTest::newRow("all files") << texts::FilterName(texts::FileKind::All) << "Alle Dateien";
+}
+
+// The captions of the form and the file dialogs' titles and filters are
+// spelt out by the suites of the form and the dialogs.
+void TestWindowTexts::fixedWording()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
 }
 
 QTEST_MAIN(TestWindowTexts)
