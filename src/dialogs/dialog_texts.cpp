@@ -18,49 +18,34 @@ QString Shown(const QString& path)
 
 } // namespace
 
-QString OpenTitle()
+QString DefaultTitle(bool saving)
 {
-    return QStringLiteral("Datei öffnen");
+    return saving ? QStringLiteral("Datei speichern unter") : QStringLiteral("Datei öffnen");
 }
 
-QString SaveTitle()
+QString FailureTitle(Step step)
 {
-    return QStringLiteral("Datei speichern unter");
+    switch (step) {
+    case Step::SetUp: return QStringLiteral("Error_Class_InitializeSub");
+    case Step::Open: return QStringLiteral("Error_ShowOpennd Sub");
+    case Step::Save: return QStringLiteral("Error_ShowSavend Sub");
+    }
+    return {};
 }
 
-QString SetupFailureTitle()
+QString FailureReason(Failure failure, qulonglong value)
 {
-    return QStringLiteral("Error_Class_InitializeSub");
-}
-
-QString OpenFailureTitle()
-{
-    return QStringLiteral("Error_ShowOpennd Sub");
-}
-
-QString SaveFailureTitle()
-{
-    return QStringLiteral("Error_ShowSavend Sub");
-}
-
-QString CurrentFolderUnreadable()
-{
-    return QStringLiteral("Der aktuelle Ordner lässt sich nicht lesen; vielleicht wurde er gelöscht.");
-}
-
-QString FileNameTooLong(qsizetype limit)
-{
-    return QStringLiteral("Der vorgeschlagene Dateiname ist länger als %1 Zeichen.").arg(limit);
-}
-
-QString OwnerDoesNotFit(WId owner)
-{
-    return QStringLiteral("Die Kennung des Fensters (%1) passt nicht in eine 32-Bit-Zahl.").arg(owner);
-}
-
-QString FileNameNotEnded()
-{
-    return QStringLiteral("Der Dialog hat einen Dateinamen ohne Endezeichen zurückgegeben.");
+    switch (failure) {
+    case Failure::CurrentFolderUnreadable:
+        return QStringLiteral("Der aktuelle Ordner lässt sich nicht lesen; vielleicht wurde er gelöscht.");
+    case Failure::FileNameTooLong:
+        return QStringLiteral("Der vorgeschlagene Dateiname ist länger als %1 Zeichen.").arg(value);
+    case Failure::OwnerDoesNotFit:
+        return QStringLiteral("Die Kennung des Fensters (%1) passt nicht in eine 32-Bit-Zahl.").arg(value);
+    case Failure::FileNameNotEnded:
+        return QStringLiteral("Der Dialog hat einen Dateinamen ohne Endezeichen zurückgegeben.");
+    }
+    return {};
 }
 
 QString AllFiles()

@@ -2,26 +2,28 @@
 #pragma once
 
 #include <QString>
-#include <qwindowdefs.h>
+#include <QtGlobal>
 
 // The texts of the file dialogs and their checks, in one place. Paths come
 // in as the dialog holds them and are escaped (Printable) here.
 namespace zeltra::dialog_texts {
 
-// Titles of a dialog whose caller set none.
-QString OpenTitle();
-QString SaveTitle();
+// The title of a dialog whose caller set none.
+QString DefaultTitle(bool saving);
 
-// Titles of the messages when a dialog cannot be set up or shown.
-QString SetupFailureTitle();
-QString OpenFailureTitle();
-QString SaveFailureTitle();
+// What a dialog was doing when it failed: the title of the message.
+enum class Step { SetUp, Open, Save };
+QString FailureTitle(Step step);
 
-// Why a dialog cannot be set up or shown.
-QString CurrentFolderUnreadable();
-QString FileNameTooLong(qsizetype limit);
-QString OwnerDoesNotFit(WId owner);
-QString FileNameNotEnded();
+// Why a dialog cannot be set up or shown; value is the number the reason
+// names, where it names one.
+enum class Failure {
+    CurrentFolderUnreadable,
+    FileNameTooLong, // value: the longest name the dialog takes
+    OwnerDoesNotFit, // value: the window's identifier
+    FileNameNotEnded,
+};
+QString FailureReason(Failure failure, qulonglong value = 0);
 
 // The filter of a dialog whose caller set none.
 QString AllFiles();

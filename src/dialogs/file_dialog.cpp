@@ -27,15 +27,17 @@ struct FileDialog::Intention {
     bool (SystemFileDialog::*call)(FileDialogRequest&);
 };
 
-const FileDialog::Intention FileDialog::OPEN{OPEN_DEFAULT_FLAGS, dialog_texts::OpenTitle(),
-                                             dialog_texts::OpenFailureTitle(), &SystemFileDialog::GetOpenFileName};
-const FileDialog::Intention FileDialog::SAVE{SAVE_DEFAULT_FLAGS, dialog_texts::SaveTitle(),
-                                             dialog_texts::SaveFailureTitle(), &SystemFileDialog::GetSaveFileName};
+const FileDialog::Intention FileDialog::OPEN{OPEN_DEFAULT_FLAGS, dialog_texts::DefaultTitle(false),
+                                             dialog_texts::FailureTitle(dialog_texts::Step::Open),
+                                             &SystemFileDialog::GetOpenFileName};
+const FileDialog::Intention FileDialog::SAVE{SAVE_DEFAULT_FLAGS, dialog_texts::DefaultTitle(true),
+                                             dialog_texts::FailureTitle(dialog_texts::Step::Save),
+                                             &SystemFileDialog::GetSaveFileName};
 
 FileDialog::FileDialog(SystemFileDialog& system, MessageBoxes& messages) : system_(system), messages_(messages)
 {
     if (const Failure failure = Class_Initialize()) {
-        messages_.Show(*failure, MessageStyle::OkOnly, dialog_texts::SetupFailureTitle());
+        messages_.Show(*failure, MessageStyle::OkOnly, dialog_texts::FailureTitle(dialog_texts::Step::SetUp));
     }
 }
 
@@ -49,7 +51,7 @@ FileDialog::Failure FileDialog::Class_Initialize()
     DefaultExt = NullChar;
     const QString current = QDir::currentPath();
     if (current.isEmpty()) {
-        return dialog_texts::CurrentFolderUnreadable();
+        return dialog_texts::FailureReason(dialog_texts::Failure::CurrentFolderUnreadable);
     }
     InitDir = FollowedByNul(QDir::toNativeSeparators(current));
     return std::nullopt;
@@ -209,7 +211,7 @@ void FileDialog::CheckFlags(const Intention& intention)
 FileDialog::Failure FileDialog::FillFileBuffer()
 {
     if (DefaultFileName.size() > FILE_BUFFER_LENGTH) {
-        return dialog_texts::FileNameTooLong(FILE_BUFFER_LENGTH);
+        return dialog_texts::FailureReason(dialog_texts::Failure::FileNameTooLong, FILE_BUFFER_LENGTH);
     }
     FileBuffer = DefaultFileName + QString(FILE_BUFFER_LENGTH - DefaultFileName.size(), QChar(0));
     return std::nullopt;
@@ -218,7 +220,7 @@ FileDialog::Failure FileDialog::FillFileBuffer()
 FileDialog::Failure FileDialog::CheckOwner(WId hWndApplication)
 {
     if (hWndApplication > static_cast<WId>(std::numeric_limits<std::int32_t>::max())) {
-        return dialog_texts::OwnerDoesNotFit(hWndApplication);
+        return dialog_texts::FailureReason(dialog_texts::Failure::OwnerDoesNotFit, hWndApplication);
     }
     return std::nullopt;
 }
@@ -243,7 +245,7 @@ FileDialog::Failure FileDialog::TakeFileBuffer(const FileDialogRequest& request)
 {
     const qsizetype end = request.lpstrFile.indexOf(NullChar);
     if (end < 0) {
-        return dialog_texts::FileNameNotEnded();
+        return dialog_texts::FailureReason(dialog_texts::Failure::FileNameNotEnded);
     }
     FileBuffer = request.lpstrFile.left(end);
     return std::nullopt;

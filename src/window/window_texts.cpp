@@ -29,11 +29,6 @@ QString Title()
     return QStringLiteral("Zeltra");
 }
 
-QString VersionLine()
-{
-    return QStringLiteral("Version " ZELTRA_VERSION);
-}
-
 QString CaptionOf(Caption caption)
 {
     switch (caption) {
@@ -56,6 +51,11 @@ QString CaptionOf(Caption caption)
     case Caption::AutoDelete: return QStringLiteral("Zieldatei auto löschen");
     }
     return {};
+}
+
+QString VersionLine()
+{
+    return QStringLiteral("Version " ZELTRA_VERSION);
 }
 
 QString RotorBoxName(std::size_t number)
@@ -83,14 +83,9 @@ QString CancelTip()
     return QStringLiteral("Esc oder Klick bricht ab");
 }
 
-QString OpenDialogTitle()
+QString DialogTitle(bool saving)
 {
-    return QStringLiteral("Zeltra - Quelldatei öffnen");
-}
-
-QString SaveDialogTitle()
-{
-    return QStringLiteral("Zeltra - Zieldatei speichern");
+    return saving ? QStringLiteral("Zeltra - Zieldatei speichern") : QStringLiteral("Zeltra - Quelldatei öffnen");
 }
 
 QString FilterName(FileKind kind)
@@ -106,14 +101,10 @@ QString FilterName(FileKind kind)
     return {};
 }
 
-QString SourceUndefined()
+QString FieldUndefined(Caption field)
 {
-    return QStringLiteral("Die Eingabedatei ist nicht definiert");
-}
-
-QString TargetUndefined()
-{
-    return QStringLiteral("Die Ausgabedatei ist nicht definiert");
+    return field == Caption::SourceFile ? QStringLiteral("Die Eingabedatei ist nicht definiert")
+                                        : QStringLiteral("Die Ausgabedatei ist nicht definiert");
 }
 
 QString SignalsNotCaught()

@@ -60,8 +60,8 @@ QString CancelTip();
 
 // --- File dialogs ---
 
-QString OpenDialogTitle();
-QString SaveDialogTitle();
+// The title of the dialog that chooses the source, or the target.
+QString DialogTitle(bool saving);
 
 // The names of the dialogs' filters.
 enum class FileKind { Text, Zeltra, Word, Excel, Zlt, All };
@@ -69,10 +69,10 @@ QString FilterName(FileKind kind);
 
 // --- Messages ---
 
-// Start or "Zieldatei löschen" with a field left empty; the message is
-// titled with the field's caption.
-QString SourceUndefined();
-QString TargetUndefined();
+// Start or "Zieldatei löschen" with a file field left empty (field is
+// Caption::SourceFile or Caption::TargetFile); the message is titled with
+// the field's caption.
+QString FieldUndefined(Caption field);
 
 // On standard error when the program cannot catch the signals that end it.
 QString SignalsNotCaught();

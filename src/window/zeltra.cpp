@@ -320,7 +320,7 @@ void Zeltra::DateiOeffnen_Click()
     }
     const QString current = form_.QuellDatei->text();
     FileDialog dialog(platform_.fileDialogs, platform_.messages);
-    dialog.setDialogTitle(texts::OpenDialogTitle());
+    dialog.setDialogTitle(texts::DialogTitle(false));
     dialog.setDefaultExt(QStringLiteral("TXT"));
     dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
     dialog.setFlags(DIALOG_FLAGS);
@@ -371,7 +371,7 @@ void Zeltra::DateiSpeichern_Click()
     }
     const QString current = form_.ZielDatei->text();
     FileDialog dialog(platform_.fileDialogs, platform_.messages);
-    dialog.setDialogTitle(texts::SaveDialogTitle());
+    dialog.setDialogTitle(texts::DialogTitle(true));
     dialog.setDefaultExt(QStringLiteral("zlt"));
     dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
     dialog.setFlags(DIALOG_FLAGS);
@@ -548,7 +548,7 @@ bool Zeltra::MayReplace(const std::string& target, const std::string& source)
 bool Zeltra::PathsDefined()
 {
     if (form_.QuellDatei->text().isEmpty()) {
-        platform_.messages.Show(texts::SourceUndefined(), MessageStyle::OkOnly,
+        platform_.messages.Show(texts::FieldUndefined(texts::Caption::SourceFile), MessageStyle::OkOnly,
                                 texts::CaptionOf(texts::Caption::SourceFile));
         return false;
     }
@@ -561,7 +561,7 @@ bool Zeltra::PathsDefined()
 
 void Zeltra::ShowTargetUndefined()
 {
-    platform_.messages.Show(texts::TargetUndefined(), MessageStyle::OkOnly,
+    platform_.messages.Show(texts::FieldUndefined(texts::Caption::TargetFile), MessageStyle::OkOnly,
                             texts::CaptionOf(texts::Caption::TargetFile));
 }
 

@@ -81,7 +81,8 @@ void TestExitAction::deleteButton_data()
 
     QTest::newRow("deleted") << "brief.txt" << true << Step::None << 0 << ""
                              << "";
-    QTest::newRow("empty field") << "" << false << Step::None << 0 << texts::TargetUndefined() << "Zieldatei";
+    QTest::newRow("empty field") << "" << false << Step::None << 0 << texts::FieldUndefined(texts::Caption::TargetFile)
+                                 << "Zieldatei";
     QTest::newRow("no such file") << "fehlt.txt" << false << Step::None << 0 << "Datei oder Ordner nicht gefunden"
                                   << "Zeltra";
     QTest::newRow("no permission") << "brief.txt" << true << Step::Remove << EACCES << "Zugriff verweigert"

@@ -144,11 +144,11 @@ void TestStartAction::emptyFields_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("both empty") << ""
-                                << "" << texts::SourceUndefined() << "Quelldatei";
+                                << "" << texts::FieldUndefined(texts::Caption::SourceFile) << "Quelldatei";
     QTest::newRow("target empty") << "brief.txt"
-                                  << "" << texts::TargetUndefined() << "Zieldatei";
+                                  << "" << texts::FieldUndefined(texts::Caption::TargetFile) << "Zieldatei";
     QTest::newRow("source empty") << ""
-                                  << "brief.zlt" << texts::SourceUndefined() << "Quelldatei";
+                                  << "brief.zlt" << texts::FieldUndefined(texts::Caption::SourceFile) << "Quelldatei";
 }
 
 void TestStartAction::emptyFields()
@@ -212,9 +212,9 @@ void TestStartAction::emptyFieldsComeBeforeTheKeySetting()
 
     const QList<RecordingMessageBoxes::Shown>& shown = f.standIns.messages.shown;
     QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown[0].text, texts::SourceUndefined());
+    QCOMPARE(shown[0].text, texts::FieldUndefined(texts::Caption::SourceFile));
     QCOMPARE(shown[0].title, QStringLiteral("Quelldatei"));
-    QCOMPARE(shown[1].text, texts::TargetUndefined());
+    QCOMPARE(shown[1].text, texts::FieldUndefined(texts::Caption::TargetFile));
     QCOMPARE(shown[1].title, QStringLiteral("Zieldatei"));
     QVERIFY2(shown[2].text.startsWith(refusal), qPrintable(shown[2].text));
     QCOMPARE(shown[2].style, MessageStyle::OkCritical);

@@ -83,8 +83,10 @@ void TestWindowTexts::fixedWording_data()
     QTest::newRow("start, decrypting") << texts::StartCaption(true) << "Entschlüsselung Starten";
     QTest::newRow("running") << texts::RunningCaption(42) << "Schlüsselung läuft 42 %";
     QTest::newRow("cancel tip") << texts::CancelTip() << "Esc oder Klick bricht ab";
-    QTest::newRow("source undefined") << texts::SourceUndefined() << "Die Eingabedatei ist nicht definiert";
-    QTest::newRow("target undefined") << texts::TargetUndefined() << "Die Ausgabedatei ist nicht definiert";
+    QTest::newRow("source undefined") << texts::FieldUndefined(texts::Caption::SourceFile)
+                                      << "Die Eingabedatei ist nicht definiert";
+    QTest::newRow("target undefined") << texts::FieldUndefined(texts::Caption::TargetFile)
+                                      << "Die Ausgabedatei ist nicht definiert";
     QTest::newRow("rotor box") << texts::RotorBoxName(3) << "Walze 3";
     QTest::newRow("rotor digit box") << texts::RotorDigitBoxName(6) << "Walzennummer 6";
     QTest::newRow("all files") << texts::FilterName(texts::FileKind::All) << "Alle Dateien";
