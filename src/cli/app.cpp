@@ -219,7 +219,7 @@ Outcome Run(Options options, FileSystem& files)
     }
     switch (options.action) {
     case Action::Help: return PrintToStdout(UsageText());
-    case Action::Version: return PrintToStdout(VersionText());
+    case Action::Version: return PrintToStdout(texts::VersionText());
     case Action::PrintKeyText: return PrintToStdout(FromAnsi(RotorKeyTextFor(options)) + "\n");
     case Action::Transform: return Transform(options, files);
     case Action::Check: return CheckFiles(options);

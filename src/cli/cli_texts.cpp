@@ -199,6 +199,70 @@ std::string DepthHelp(int defaultDepth)
     return DepthList() + " (Vorgabe: " + std::to_string(defaultDepth) + ")";
 }
 
+std::string UsageLines()
+{
+    return "Aufruf:\n"
+           "  zeltra-cli [OPTION]... QUELLE [ZIEL]\n"
+           "  zeltra-cli --mehrere [OPTION]... QUELLE...\n"
+           "  zeltra-cli --pruefen [OPTION]... QUELLE...\n"
+           "  zeltra-cli --schluessel [OPTION]...\n";
+}
+
+std::string SynopsisHelp()
+{
+    return "Verschlüsselt QUELLE in eine zlt-Datei oder entschlüsselt eine zlt-Datei. Ohne ZIEL wird der Zielname "
+           "gebildet. Ein vorhandenes ZIEL wird nur nach Rückfrage oder mit --ersetzen ersetzt. „-“ ist die "
+           "Standardein- oder -ausgabe.";
+}
+
+std::string KeySettingOptionsHeading()
+{
+    return "Optionen der Schlüsseleinstellung:";
+}
+
+std::string OtherOptionsHeading()
+{
+    return "Weitere Optionen:";
+}
+
+std::string OtherNamesHelp(const std::string& names)
+{
+    return "Auch verstanden: " + names + ", Umlaute (--prüfen) und eindeutige Abkürzungen (--walzens).";
+}
+
+std::string CommandLineIsPublic()
+{
+    return "Die Kommandozeile (auch -w und -n) sieht jeder Benutzer des Rechners mit ps; eine geheime "
+           "Schlüsseleinstellung gehört in eine Datei für -E.";
+}
+
+std::string ExitStatusTable()
+{
+    return "Rückgabewerte:\n"
+           "  0    fertig (bei --pruefen: alle passen)\n"
+           "  1    Schlüsseleinstellung falsch (bei --pruefen: eine passt nicht)\n"
+           "  2    falscher Aufruf, unbrauchbare Schlüsseleingabe oder Einstellungsdatei\n"
+           "  3    Datei nicht lesbar, nicht schreibbar oder nicht ersetzt\n"
+           "  129  abgebrochen durch SIGHUP (das Terminal wurde geschlossen)\n"
+           "  130  abgebrochen durch SIGINT (Strg+C)\n"
+           "  131  abgebrochen durch SIGQUIT (Strg+\\)\n"
+           "  143  abgebrochen durch SIGTERM\n";
+}
+
+std::string ManualPointer()
+{
+    return "Ausführlich: man zeltra-cli";
+}
+
+std::string VersionText()
+{
+    return "zeltra-cli " ZELTRA_VERSION "\n"
+           "Copyright (C) 2026 Zeltra-Entwickler\n"
+           "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
+           "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+           "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+}
+
 std::string WrongKey(const std::string& source)
 {
     const std::string what = source == "-" ? "Die Standardeingabe wurde nicht entschlüsselt: Die Schlüsseleinstellung "

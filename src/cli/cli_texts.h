@@ -48,9 +48,26 @@ std::string DepthRefused(const std::string& name, const std::optional<std::strin
 std::string CannotBeRead(int systemError);
 
 // --- Lines of --help ---
+// The calls, one a line, under "Aufruf:".
+std::string UsageLines();
+// What the program does, one paragraph to be wrapped.
+std::string SynopsisHelp();
+std::string KeySettingOptionsHeading();
+std::string OtherOptionsHeading();
+// The older names of options ("--walze, --nummer"), and a word on umlauts and
+// abbreviations.
+std::string OtherNamesHelp(const std::string& names);
+// Who can read the command line, one paragraph to be wrapped.
+std::string CommandLineIsPublic();
+// The exit statuses, with their heading.
+std::string ExitStatusTable();
+// Where more is said.
+std::string ManualPointer();
 std::string RotorLettersHelp(const std::string& defaultLetters);
 std::string RotorDigitsHelp(const std::string& defaultDigits);
 std::string DepthHelp(int defaultDepth);
+// All of --version.
+std::string VersionText();
 
 // --- A run ---
 // A decryption refused for its key setting; source "-" is standard input.

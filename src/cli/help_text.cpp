@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "cli_texts.h"
 #include "key/codepage.h"
 #include "options.h"
 
@@ -93,51 +94,17 @@ std::string OtherNames()
             }
         }
     }
-    return "Auch verstanden: " + names + ", Umlaute (--prüfen) und eindeutige Abkürzungen (--walzens).";
+    return texts::OtherNamesHelp(names);
 }
 
 } // namespace
 
 std::string UsageText()
 {
-    return "Aufruf:\n"
-           "  zeltra-cli [OPTION]... QUELLE [ZIEL]\n"
-           "  zeltra-cli --mehrere [OPTION]... QUELLE...\n"
-           "  zeltra-cli --pruefen [OPTION]... QUELLE...\n"
-           "  zeltra-cli --schluessel [OPTION]...\n"
-           "\n" +
-           Wrapped("Verschlüsselt QUELLE in eine zlt-Datei oder entschlüsselt eine zlt-Datei. Ohne ZIEL wird der "
-                   "Zielname gebildet. Ein vorhandenes ZIEL wird nur nach Rückfrage oder mit --ersetzen ersetzt. "
-                   "„-“ ist die Standardein- oder -ausgabe.") +
-           "\n"
-           "Optionen der Schlüsseleinstellung:\n" +
-           OptionLines(OptionGroup::KeySetting) +
-           "\n"
-           "Weitere Optionen:\n" +
-           OptionLines(OptionGroup::Other) + "\n" + Wrapped(OtherNames()) +
-           Wrapped("Die Kommandozeile (auch -w und -n) sieht jeder Benutzer des Rechners mit ps; eine geheime "
-                   "Schlüsseleinstellung gehört in eine Datei für -E.") +
-           "\n"
-           "Rückgabewerte:\n"
-           "  0    fertig (bei --pruefen: alle passen)\n"
-           "  1    Schlüsseleinstellung falsch (bei --pruefen: eine passt nicht)\n"
-           "  2    falscher Aufruf, unbrauchbare Schlüsseleingabe oder Einstellungsdatei\n"
-           "  3    Datei nicht lesbar, nicht schreibbar oder nicht ersetzt\n"
-           "  129  abgebrochen durch SIGHUP (das Terminal wurde geschlossen)\n"
-           "  130  abgebrochen durch SIGINT (Strg+C)\n"
-           "  131  abgebrochen durch SIGQUIT (Strg+\\)\n"
-           "  143  abgebrochen durch SIGTERM\n"
-           "\n"
-           "Ausführlich: man zeltra-cli\n";
-}
-
-std::string VersionText()
-{
-    return "zeltra-cli " ZELTRA_VERSION "\n"
-           "Copyright (C) 2026 Zeltra-Entwickler\n"
-           "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
-           "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
-           "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+    return texts::UsageLines() + "\n" + Wrapped(texts::SynopsisHelp()) + "\n" + texts::KeySettingOptionsHeading() +
+           "\n" + OptionLines(OptionGroup::KeySetting) + "\n" + texts::OtherOptionsHeading() + "\n" +
+           OptionLines(OptionGroup::Other) + "\n" + Wrapped(OtherNames()) + Wrapped(texts::CommandLineIsPublic()) +
+           "\n" + texts::ExitStatusTable() + "\n" + texts::ManualPointer() + "\n";
 }
 
 } // namespace zeltra::cli

@@ -10,7 +10,4 @@ namespace zeltra::cli {
 // manual is. Lines are at most 80 columns.
 std::string UsageText();
 
-// The text printed by --version.
-std::string VersionText();
-
 } // namespace zeltra::cli
