@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_texts.h"
 
+#include "interrupt.h"
 #include "key/key_entry.h"
 #include "printable.h"
 #include "transform_messages.h"
@@ -33,6 +34,11 @@ std::string DepthList()
         depths.push_back(std::to_string(depth));
     }
     return Alternatives(depths, "oder");
+}
+
+std::string SettingFileName(const std::string& path)
+{
+    return path == "-" ? "Die Einstellungsdatei auf der Standardeingabe" : "Die Einstellungsdatei " + Quoted(path);
 }
 
 } // namespace
@@ -184,6 +190,106 @@ std::string CannotBeRead(int systemError)
     return "kann nicht gelesen werden, " + DescribeSystemErrorClause(systemError) + ".";
 }
 
+std::string KeyFileRefused(const std::string& path, const std::string& reason)
+{
+    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Schlüsseldatei " + Quoted(path);
+    return name + " " + reason;
+}
+
+std::string KeyFileNotUtf8()
+{
+    return "enthält keinen gültigen UTF-8-Text.";
+}
+
+std::string KeyFileEmpty()
+{
+    return "enthält keinen Schlüssel. Für den leeren Schlüssel gibt es --leerer-schluessel.";
+}
+
+std::string TypedKeyNotUtf8()
+{
+    return "Der eingegebene Schlüssel ist kein gültiger UTF-8-Text.";
+}
+
+std::string NoKeyTyped()
+{
+    return "Es wurde kein Schlüssel eingegeben.";
+}
+
+std::string KeyPrompt()
+{
+    return "Schlüssel: ";
+}
+
+std::string KeyPromptAgain()
+{
+    return "Schlüssel wiederholen: ";
+}
+
+std::string NoTerminalToAsk()
+{
+    return "Der Schlüssel kann nicht abgefragt werden, weil zeltra-cli an keinem Terminal läuft. Geben Sie ihn mit "
+           "--schluessel-datei oder in einer Einstellungsdatei an.";
+}
+
+std::string KeyPromptInterrupted(int signal)
+{
+    return Received(signal) + " Die Abfrage des Schlüssels wurde abgebrochen.";
+}
+
+std::string KeyPromptEnded()
+{
+    return "Die Abfrage des Schlüssels endete ohne Eingabe.";
+}
+
+std::string KeyEntriesDiffer()
+{
+    return "Die beiden Eingaben des Schlüssels sind verschieden, deshalb wurde nichts geschrieben. Geben Sie den "
+           "Schlüssel erneut zweimal gleich ein.";
+}
+
+std::string SettingFileRefused(const std::string& path, const std::string& reason)
+{
+    return SettingFileName(path) + " " + reason;
+}
+
+std::string SettingLineRefused(const std::string& path, int number, const std::string& reason)
+{
+    return SettingFileName(path) + ", Zeile " + std::to_string(number) + ": " + reason;
+}
+
+std::string SettingFileTooLong()
+{
+    return "ist zu lang.";
+}
+
+std::string SettingLineNotUtf8()
+{
+    return "kein gültiger UTF-8-Text.";
+}
+
+std::string SettingLineWithoutEquals()
+{
+    return std::string("enthält kein „=“ und ist daher keine Angabe der Form NAME=WERT, etwa walzenstellung=") +
+           DEFAULT_ROTOR_LETTERS + ".";
+}
+
+std::string SettingNameUnknown()
+{
+    return "unbekannte Angabe vor dem „=“; erlaubt sind walzenstellung, walzennummern, schluesseltiefe und "
+           "schluessel (oder walze, nummer, tiefe und kennwort), klein geschrieben und ohne Leerzeichen.";
+}
+
+std::string SettingGivenTwice(const std::string& name, int firstLine)
+{
+    return name + " steht schon in Zeile " + std::to_string(firstLine) + ".";
+}
+
+std::string SettingLineMissing(const std::string& name)
+{
+    return "enthält keine Zeile " + name + "=.";
+}
+
 std::string RotorLettersHelp(const std::string& defaultLetters)
 {
     return "sechs Buchstaben (Vorgabe: " + defaultLetters + ")";
@@ -261,6 +367,11 @@ std::string VersionText()
            "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
            "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
            "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+}
+
+std::string Received(int signal)
+{
+    return SignalName(signal) + " empfangen.";
 }
 
 std::string WrongKey(const std::string& source)

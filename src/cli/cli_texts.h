@@ -47,6 +47,34 @@ std::string DepthRefused(const std::string& name, const std::optional<std::strin
 // file.
 std::string CannotBeRead(int systemError);
 
+// --- Key files, the key typed at the terminal ---
+// Why the key file at path ("-" for standard input) cannot be used.
+std::string KeyFileRefused(const std::string& path, const std::string& reason);
+std::string KeyFileNotUtf8();
+std::string KeyFileEmpty();
+std::string TypedKeyNotUtf8();
+std::string NoKeyTyped();
+// The prompts, with the blank the answer follows.
+std::string KeyPrompt();
+std::string KeyPromptAgain();
+std::string NoTerminalToAsk();
+std::string KeyPromptInterrupted(int signal);
+std::string KeyPromptEnded();
+std::string KeyEntriesDiffer();
+
+// --- The setting file ---
+// Why the setting file at path ("-" for standard input) cannot be used, as a
+// whole or for its line number.
+std::string SettingFileRefused(const std::string& path, const std::string& reason);
+std::string SettingLineRefused(const std::string& path, int number, const std::string& reason);
+std::string SettingFileTooLong();
+std::string SettingLineNotUtf8();
+std::string SettingLineWithoutEquals();
+std::string SettingNameUnknown();
+// name as written in the file, one of the names the file may use.
+std::string SettingGivenTwice(const std::string& name, int firstLine);
+std::string SettingLineMissing(const std::string& name);
+
 // --- Lines of --help ---
 // The calls, one a line, under "Aufruf:".
 std::string UsageLines();
@@ -70,6 +98,8 @@ std::string DepthHelp(int defaultDepth);
 std::string VersionText();
 
 // --- A run ---
+// The run stopped for signal; what was stopped, if anything, follows.
+std::string Received(int signal);
 // A decryption refused for its key setting; source "-" is standard input.
 std::string WrongKey(const std::string& source);
 // The person answered no to the replace question.

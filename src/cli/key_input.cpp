@@ -12,7 +12,6 @@
 #include "key/key_entry.h"
 #include "key_prompt.h"
 #include "key_text.h"
-#include "printable.h"
 #include "transform_messages.h"
 
 namespace zeltra::cli {
@@ -36,8 +35,7 @@ KeySetting RotorSetting(const Options& options)
 // whatever the reason: status 2.
 Outcome KeyFileFailure(const std::string& path, const std::string& reason)
 {
-    const std::string name = path == "-" ? "Die Standardeingabe" : "Die Schlüsseldatei „" + Printable(path) + "“";
-    return {Failure::Usage, name + " " + reason, 0};
+    return {Failure::Usage, texts::KeyFileRefused(path, reason), 0};
 }
 
 // The key text proper: without a byte order mark that an editor may have
@@ -83,12 +81,12 @@ Outcome KeyTextFromFile(const std::string& path, std::string& text)
     }
     text = StripFraming(raw);
     if (!Utf8Length(text)) {
-        return KeyFileFailure(path, "enthält keinen gültigen UTF-8-Text.");
+        return KeyFileFailure(path, texts::KeyFileNotUtf8());
     }
     // An empty file, a lone line end or the empty output of a failed
     // pipeline would encrypt with no key text at all.
     if (text.empty()) {
-        return KeyFileFailure(path, "enthält keinen Schlüssel. Für den leeren Schlüssel gibt es --leerer-schluessel.");
+        return KeyFileFailure(path, texts::KeyFileEmpty());
     }
     return {};
 }
@@ -100,10 +98,10 @@ Outcome KeyTextFromTerminal(const Options& options, std::string& text)
         return asked;
     }
     if (!Utf8Length(text)) {
-        return {Failure::Usage, "Der eingegebene Schlüssel ist kein gültiger UTF-8-Text.", 0};
+        return {Failure::Usage, texts::TypedKeyNotUtf8(), 0};
     }
     if (text.empty()) {
-        return {Failure::Usage, "Es wurde kein Schlüssel eingegeben.", 0};
+        return {Failure::Usage, texts::NoKeyTyped(), 0};
     }
     return {};
 }

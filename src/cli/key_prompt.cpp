@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "cli_texts.h"
 #include "interrupt.h"
 #include "terminal_line.h"
 
@@ -46,10 +47,7 @@ void Show(int fd, const std::string& text)
 
 Outcome NoTerminal()
 {
-    return {Failure::Usage,
-            "Der Schlüssel kann nicht abgefragt werden, weil zeltra-cli an keinem Terminal läuft. Geben Sie ihn "
-            "mit --schluessel-datei oder in einer Einstellungsdatei an.",
-            0};
+    return {Failure::Usage, texts::NoTerminalToAsk(), 0};
 }
 
 } // namespace
@@ -70,25 +68,21 @@ Outcome AskForKeyText(bool twice, std::string& text)
     }
     std::string entries[2];
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
-        Show(terminal.get(), i == 0 ? "Schlüssel: " : "Schlüssel wiederholen: ");
+        Show(terminal.get(), i == 0 ? texts::KeyPrompt() : texts::KeyPromptAgain());
         const LineEnd end =
             ReadTerminalLine(terminal.get(), entries[i], [&interrupt] { return interrupt.caught() != 0; });
         // Return is not echoed either; the next output starts a line.
         Show(terminal.get(), "\n");
         if (end == LineEnd::Interrupted) {
             const int signal = interrupt.caught();
-            return {Failure::Interrupted,
-                    SignalName(signal) + " empfangen. Die Abfrage des Schlüssels wurde abgebrochen.", signal};
+            return {Failure::Interrupted, texts::KeyPromptInterrupted(signal), signal};
         }
         if (end == LineEnd::EndOfInput) {
-            return {Failure::Usage, "Die Abfrage des Schlüssels endete ohne Eingabe.", 0};
+            return {Failure::Usage, texts::KeyPromptEnded(), 0};
         }
     }
     if (twice && entries[0] != entries[1]) {
-        return {Failure::Usage,
-                "Die beiden Eingaben des Schlüssels sind verschieden, deshalb wurde nichts geschrieben. Geben Sie "
-                "den Schlüssel erneut zweimal gleich ein.",
-                0};
+        return {Failure::Usage, texts::KeyEntriesDiffer(), 0};
     }
     text = entries[0];
     return {};

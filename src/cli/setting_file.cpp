@@ -11,7 +11,6 @@
 #include "key/codepage.h"
 #include "key/keystream.h"
 #include "key_input.h"
-#include "printable.h"
 #include "transform/transform_error.h"
 #include "transform_messages.h"
 
@@ -45,12 +44,6 @@ std::optional<Item> ItemNamed(const std::string& name)
     return std::nullopt;
 }
 
-std::string FileName(const std::string& path)
-{
-    return path == "-" ? "Die Einstellungsdatei auf der Standardeingabe"
-                       : "Die Einstellungsdatei „" + Printable(path) + "“";
-}
-
 // Reads a setting file line by line and checks each item. Every failure is
 // one of the key setting: status 2, as for a key file.
 class SettingReader {
@@ -64,7 +57,7 @@ public:
             return Fail(texts::CannotBeRead(error.value()));
         }
         if (text.size() > MAX_SETTING_FILE_BYTES) {
-            return Fail("ist zu lang.");
+            return Fail(texts::SettingFileTooLong());
         }
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
             text.erase(0, 3);
@@ -85,11 +78,14 @@ public:
     }
 
 private:
-    Outcome Fail(const std::string& reason) const { return {Failure::Usage, FileName(path_) + " " + reason, 0}; }
+    Outcome Fail(const std::string& reason) const
+    {
+        return {Failure::Usage, texts::SettingFileRefused(path_, reason), 0};
+    }
 
     Outcome FailAt(int number, const std::string& reason) const
     {
-        return {Failure::Usage, FileName(path_) + ", Zeile " + std::to_string(number) + ": " + reason, 0};
+        return {Failure::Usage, texts::SettingLineRefused(path_, number, reason), 0};
     }
 
     Outcome Line(int number, const std::string& line)
@@ -98,25 +94,21 @@ private:
             return {};
         }
         if (!Utf8Length(line)) {
-            return FailAt(number, "kein gültiger UTF-8-Text.");
+            return FailAt(number, texts::SettingLineNotUtf8());
         }
         // No message repeats the line: it may hold the key text, or be the
         // first line of any file given as setting file by mistake.
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
-            return FailAt(number, std::string("enthält kein „=“ und ist daher keine Angabe der Form NAME=WERT, etwa "
-                                              "walzenstellung=") +
-                                      DEFAULT_ROTOR_LETTERS + ".");
+            return FailAt(number, texts::SettingLineWithoutEquals());
         }
         const std::string name = line.substr(0, equals);
         const std::optional<Item> item = ItemNamed(name);
         if (!item) {
-            return FailAt(number, "unbekannte Angabe vor dem „=“; erlaubt sind walzenstellung, walzennummern, "
-                                  "schluesseltiefe und schluessel (oder walze, nummer, tiefe und kennwort), klein "
-                                  "geschrieben und ohne Leerzeichen.");
+            return FailAt(number, texts::SettingNameUnknown());
         }
         if (lines_[*item] != 0) {
-            return FailAt(number, name + " steht schon in Zeile " + std::to_string(lines_[*item]) + ".");
+            return FailAt(number, texts::SettingGivenTwice(name, lines_[*item]));
         }
         lines_[*item] = number;
         const Verdict verdict = Apply(*item, name, line.substr(equals + 1));
@@ -171,7 +163,7 @@ private:
     {
         for (const Item needed : {WALZE, NUMMER}) {
             if (lines_[needed] == 0) {
-                return Fail("enthält keine Zeile " + ITEM_NAMES[needed].front() + "=.");
+                return Fail(texts::SettingLineMissing(ITEM_NAMES[needed].front()));
             }
         }
         options_.walzeGiven = options_.nummerGiven = true;
