@@ -63,13 +63,6 @@ TransformEnd EndFor(const std::string& name, int standardStream)
     return name == "-" ? TransformEnd::Descriptor(standardStream) : TransformEnd::Path(name);
 }
 
-std::string DoneMessage(Direction direction, const std::string& source, const std::string& target)
-{
-    const char* done = direction == Direction::Decrypt ? "Entschlüsselt: " : "Verschlüsselt: ";
-    const std::string from = source == "-" ? "Standardeingabe" : Printable(source);
-    return done + from + " -> " + Printable(target);
-}
-
 // Why a run failed, in the words of zeltra-cli: the core's message, told
 // which ends are standard input and output; declined names what stays.
 Outcome Failed(TransformStatus status, const std::string& source, const std::string& target, int signal, bool declined)
@@ -100,11 +93,10 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
     std::string message =
         DescribeError(status, Printable(source), Printable(target), StreamEnds{source == "-", target == "-"});
     if (status.error == TransformError::SameFile && source == "-" && target == "-") {
-        message = "Standardeingabe und Standardausgabe sind dieselbe Datei: Sie würde überschrieben, während sie "
-                  "gelesen wird. Leiten Sie die Ausgabe in eine andere Datei um.";
+        message = texts::StandardStreamsAreOneFile();
     }
     if (status.error == TransformError::Interrupted) {
-        message = SignalName(signal) + " empfangen. " + message;
+        message = texts::Received(signal) + " " + message;
     }
     return {failure, message, signal};
 }
@@ -113,10 +105,7 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
 // and stays, and the program still ends by the signal.
 Outcome SignalAfterTheResult(const std::string& target, int signal)
 {
-    const std::string result =
-        target == "-" ? "die Standardausgabe schon vollständig geschrieben war"
-                      : "die Zieldatei „" + Printable(target) + "“ schon vollständig gespeichert war; sie bleibt";
-    return {Failure::Interrupted, SignalName(signal) + " empfangen, als " + result + ".", signal};
+    return {Failure::Interrupted, texts::ReceivedAfterTheResult(signal, target), signal};
 }
 
 // The extension field of an encryption: from --endung, padded on the left
@@ -181,7 +170,7 @@ Outcome Transform(const Options& options, FileSystem& files)
     if (!options.quiet) {
         observer.leftoversRemoved = [&](std::size_t count, std::uint64_t bytes) {
             bar.Clear();
-            Report(LeftoversMessage(count, bytes));
+            Report(texts::LeftoversRemoved(count, bytes));
         };
     }
     // The program's own file layer may read on two threads.
@@ -202,7 +191,7 @@ Outcome Transform(const Options& options, FileSystem& files)
     if (options.quiet || target == "-") {
         return {};
     }
-    Report(DoneMessage(direction, options.source, target));
+    Report(texts::Done(direction == Direction::Decrypt, options.source, target));
     if (direction == Direction::Encrypt && options.target.empty()) {
         const std::string field = settings.extensionField.value_or(ExtensionField(options.source));
         if (const auto note = ComesBackNote(options.source, target, field)) {

@@ -51,11 +51,6 @@ struct Tally {
     }
 };
 
-std::string Quoted(const std::string& path)
-{
-    return "„" + Printable(path) + "“";
-}
-
 // Targets, sizes and refusals of all sources, worked out before the first
 // file is written: a later source's header is read before an earlier
 // source's target could replace it.
@@ -148,7 +143,7 @@ private:
         }
         if (!quiet_) {
             observer.leftoversRemoved = [&](std::size_t count, std::uint64_t bytes) {
-                Report(LeftoversMessage(count, bytes));
+                Report(texts::LeftoversRemoved(count, bytes));
             };
         }
         TransformSettings settings;
@@ -202,15 +197,15 @@ private:
         switch (status.error) {
         case TransformError::WrongKey: return texts::WrongKey(job.source);
         case TransformError::TargetNameNotAllowed:
-            return Quoted(job.source) + ": " + NameNotAllowedOnMedium(Printable(job.target)) + " " +
-                   texts::NameTheTarget(jobs_.size() > 1);
+            return texts::AboutSource(job.source, NameNotAllowedOnMedium(Printable(job.target)) + " " +
+                                                      texts::NameTheTarget(jobs_.size() > 1));
         case TransformError::NotReplaced:
-            return Quoted(job.source) + ": " + DescribeError(status, Printable(job.source), Printable(job.target)) +
-                   " " + texts::ReplaceWithTheOption();
+            return texts::AboutSource(job.source, DescribeError(status, Printable(job.source), Printable(job.target)) +
+                                                      " " + texts::ReplaceWithTheOption());
         default: break;
         }
         const std::string message = DescribeError(status, Printable(job.source), Printable(job.target));
-        return NamesTheSource(status.error) ? message : Quoted(job.source) + ": " + message;
+        return NamesTheSource(status.error) ? message : texts::AboutSource(job.source, message);
     }
 
     void Count(const Job& job, const TransformStatus& status)
@@ -229,8 +224,7 @@ private:
         }
         const bool decrypted = job.direction == Direction::Decrypt;
         if (!quiet_) {
-            Report((decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + Printable(job.source) + " -> " +
-                   Printable(job.target));
+            Report(texts::Done(decrypted, job.source, job.target));
             if (!decrypted) {
                 const std::string field =
                     extension_ ? ExtensionFieldForExtension(*extension_) : ExtensionField(job.source);
@@ -254,11 +248,11 @@ private:
     {
         SyncFolders();
         const int signal = interrupt_.caught();
-        std::string message = SignalName(signal) + " empfangen.";
+        std::string message = texts::Received(signal);
         if (current != nullptr) {
-            message +=
-                " " + Quoted(current->source) + ": " +
-                DescribeError({TransformError::Interrupted, 0}, Printable(current->source), Printable(current->target));
+            message += " " + texts::AboutSource(current->source,
+                                                DescribeError({TransformError::Interrupted, 0},
+                                                              Printable(current->source), Printable(current->target)));
         }
         Report(message);
         tally_.counts.notProcessed = left + (current != nullptr ? 1 : 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli_texts.h"
 #include "format/zlt_format.h"
 #include "key/check_value.h"
 #include "printable.h"
@@ -14,20 +15,6 @@
 #include "usable_key.h"
 
 namespace zeltra::cli {
-namespace {
-
-const char* ResultWord(TransformError error)
-{
-    switch (error) {
-    case TransformError::None: return "passt";
-    case TransformError::WrongKey: return "passt nicht";
-    case TransformError::NotZltFile: return "keine zlt-Datei";
-    default: return "Dateifehler";
-    }
-}
-
-} // namespace
-
 Outcome CheckFiles(const Options& options)
 {
     const KeyInput input = UsableKeyInput(options);
@@ -38,7 +25,7 @@ Outcome CheckFiles(const Options& options)
     Failure worst = Failure::None;
     for (const std::string& source : options.sources) {
         const TransformStatus status = CheckHeader(source, check);
-        std::printf("%s: %s\n", Printable(source).c_str(), ResultWord(status.error));
+        std::printf("%s\n", texts::CheckLine(source, status.error).c_str());
         if (status.error != TransformError::None && status.error != TransformError::WrongKey) {
             std::fflush(stdout);
             Report(DescribeError(status, Printable(source), ""));

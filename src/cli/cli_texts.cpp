@@ -41,6 +41,32 @@ std::string SettingFileName(const std::string& path)
     return path == "-" ? "Die Einstellungsdatei auf der Standardeingabe" : "Die Einstellungsdatei " + Quoted(path);
 }
 
+// A size in the largest unit that leaves a whole number of at least one,
+// rounded: "171 MB", "12 kB", "5 Bytes".
+std::string SizeText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t KB = 1000;
+    constexpr std::uint64_t MB = 1000 * KB;
+    if (bytes >= MB) {
+        return GroupedNumber((bytes + MB / 2) / MB) + " MB";
+    }
+    if (bytes >= KB) {
+        return GroupedNumber((bytes + KB / 2) / KB) + " kB";
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " Byte" : " Bytes");
+}
+
+// The word --pruefen gives for a source.
+const char* CheckVerdict(TransformError result)
+{
+    switch (result) {
+    case TransformError::None: return "passt";
+    case TransformError::WrongKey: return "passt nicht";
+    case TransformError::NotZltFile: return "keine zlt-Datei";
+    default: return "Dateifehler";
+    }
+}
+
 } // namespace
 
 std::string UnknownOption(const std::string& option, const std::string& argument)
@@ -369,9 +395,64 @@ std::string VersionText()
            "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
 }
 
+std::string Done(bool decrypted, const std::string& source, const std::string& target)
+{
+    const std::string from = source == "-" ? "Standardeingabe" : Printable(source);
+    return (decrypted ? "Entschlüsselt: " : "Verschlüsselt: ") + from + " -> " + Printable(target);
+}
+
+std::string AboutSource(const std::string& source, const std::string& message)
+{
+    return Quoted(source) + ": " + message;
+}
+
 std::string Received(int signal)
 {
     return SignalName(signal) + " empfangen.";
+}
+
+std::string ReceivedAfterTheResult(int signal, const std::string& target)
+{
+    const std::string result =
+        target == "-" ? "die Standardausgabe schon vollständig geschrieben war"
+                      : "die Zieldatei " + Quoted(target) + " schon vollständig gespeichert war; sie bleibt";
+    return SignalName(signal) + " empfangen, als " + result + ".";
+}
+
+std::string TargetFolderUnusable(const std::string& folder, int systemError)
+{
+    return "Der Zielordner " + Quoted(folder) + " kann nicht verwendet werden, " +
+           DescribeSystemErrorClause(systemError) + ".";
+}
+
+std::string TargetFolderIsNoFolder(const std::string& folder)
+{
+    return "Der Zielordner " + Quoted(folder) + " ist kein Ordner.";
+}
+
+std::string StandardStreamsAreOneFile()
+{
+    return "Standardeingabe und Standardausgabe sind dieselbe Datei: Sie würde überschrieben, während sie gelesen "
+           "wird. Leiten Sie die Ausgabe in eine andere Datei um.";
+}
+
+std::string CheckLine(const std::string& source, TransformError result)
+{
+    return Printable(source) + ": " + CheckVerdict(result);
+}
+
+std::string AmountDone(std::uint64_t done, std::uint64_t total)
+{
+    const int shift = total >= (1u << 20) ? 20 : total >= (1u << 10) ? 10 : 0;
+    const char* unit = shift == 20 ? "MiB" : shift == 10 ? "KiB" : "Bytes";
+    return std::to_string(done >> shift) + " von " + std::to_string(total >> shift) + " " + unit;
+}
+
+std::string LeftoversRemoved(std::size_t count, std::uint64_t bytes)
+{
+    const std::string removed = count == 1 ? "1 Rest eines abgebrochenen Laufs entfernt"
+                                           : GroupedNumber(count) + " Reste abgebrochener Läufe entfernt";
+    return removed + " (" + SizeText(bytes) + ")";
 }
 
 std::string WrongKey(const std::string& source)
@@ -433,6 +514,18 @@ std::string NameTheTarget(bool severalSources)
 std::string OutputNotWritten()
 {
     return "Die Ausgabe kann nicht geschrieben werden.";
+}
+
+std::string TargetTakenBy(const std::string& source, const std::string& target, const std::string& owner)
+{
+    return "Die Quelldatei " + Quoted(source) + " wird übersprungen: ihr Ziel " + Quoted(target) +
+           " ist schon das Ziel von " + Quoted(owner) + ".";
+}
+
+std::string TargetIsASource(const std::string& source, const std::string& target, const std::string& other)
+{
+    return "Die Quelldatei " + Quoted(source) + " wird übersprungen: ihr Ziel " + Quoted(target) +
+           " ist die Quelldatei " + Quoted(other) + " dieses Aufrufs.";
 }
 
 std::string Summary(const BatchCounts& counts)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "transform/transform_error.h"
+
 // The sentences zeltra-cli says of its own, in one place. Names of files
 // and options come in as given and are escaped here (Printable); options
 // are named as they were typed. No text repeats a value of the key setting.
@@ -98,8 +100,26 @@ std::string DepthHelp(int defaultDepth);
 std::string VersionText();
 
 // --- A run ---
+// What a run did; source "-" is standard input.
+std::string Done(bool decrypted, const std::string& source, const std::string& target);
+// A message given about source, when it does not name it itself.
+std::string AboutSource(const std::string& source, const std::string& message);
 // The run stopped for signal; what was stopped, if anything, follows.
 std::string Received(int signal);
+// The signal came after the target ("-" for standard output) was complete.
+std::string ReceivedAfterTheResult(int signal, const std::string& target);
+// The folder of --ziel-ordner.
+std::string TargetFolderUnusable(const std::string& folder, int systemError);
+std::string TargetFolderIsNoFolder(const std::string& folder);
+// Standard input and output are the one file.
+std::string StandardStreamsAreOneFile();
+// What --pruefen prints of a source: its name and the verdict on it.
+std::string CheckLine(const std::string& source, TransformError result);
+// What of total bytes is done, in the unit that suits total ("3 von 64 MiB").
+std::string AmountDone(std::uint64_t done, std::uint64_t total);
+// What a run removed before it began to write: "2 Reste abgebrochener Läufe
+// entfernt (171 MB)".
+std::string LeftoversRemoved(std::size_t count, std::uint64_t bytes);
 // A decryption refused for its key setting; source "-" is standard input.
 std::string WrongKey(const std::string& source);
 // The person answered no to the replace question.
@@ -121,6 +141,10 @@ std::string NameTheTarget(bool severalSources);
 std::string OutputNotWritten();
 
 // --- A run of several files ---
+// target is already owner's target.
+std::string TargetTakenBy(const std::string& source, const std::string& target, const std::string& owner);
+// target is other, a source of the same call.
+std::string TargetIsASource(const std::string& source, const std::string& target, const std::string& other);
 struct BatchCounts {
     std::size_t decrypted = 0;
     std::size_t encrypted = 0;

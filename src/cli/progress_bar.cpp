@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "cli_texts.h"
 #include "printable.h"
 
 namespace zeltra::cli {
@@ -14,16 +15,6 @@ namespace {
 constexpr int BAR_WIDTH = 40;
 // With a label the bar gives it room.
 constexpr int LABELLED_BAR_WIDTH = 20;
-
-// "3 von 64 MiB": done and total in the unit that suits the total, whole
-// units, never ahead of what is done; below 1 MiB in KiB, below 1 KiB in
-// bytes.
-std::string Figures(std::uint64_t done, std::uint64_t total)
-{
-    const int shift = total >= (1u << 20) ? 20 : total >= (1u << 10) ? 10 : 0;
-    const char* unit = shift == 20 ? "MiB" : shift == 10 ? "KiB" : "Bytes";
-    return std::to_string(done >> shift) + " von " + std::to_string(total >> shift) + " " + unit;
-}
 
 constexpr unsigned short DEFAULT_COLUMNS = 80;
 
@@ -107,7 +98,7 @@ void ProgressBar::Draw(int percent, std::uint64_t done, std::uint64_t total)
         std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(width - filled), '-');
     char figure[16];
     std::snprintf(figure, sizeof figure, " %3d %%  ", percent);
-    std::string line = "[" + bar + "]" + figure + Figures(done, total);
+    std::string line = "[" + bar + "]" + figure + texts::AmountDone(done, total);
     if (!label_.empty()) {
         // One column stays free, so that the cursor never wraps to a new line.
         const std::size_t columns = TerminalColumns(stream_);

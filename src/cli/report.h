@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "exit_status.h"
@@ -16,10 +14,6 @@ void Report(const std::string& message);
 
 // The same head for a text written elsewhere.
 std::string WithProgramName(const std::string& message);
-
-// What a run removed before it began to write: "2 Reste abgebrochener Läufe
-// entfernt (171 MB)".
-std::string LeftoversMessage(std::size_t count, std::uint64_t bytes);
 
 // Flushes standard output, where results go. Failure::File when that fails;
 // with a message, except when the reading program has ended (a pipe into

@@ -4,17 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "printable.h"
+#include "cli_texts.h"
 
 namespace zeltra::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& path)
-{
-    return "„" + Printable(path) + "“";
-}
 
 // The folder entry that path names: its folder as the system resolves it,
 // then its own name (a symbolic link there is not followed, as a new file
@@ -58,16 +53,14 @@ std::string TargetClaims::Claim(std::size_t index, const std::string& target)
     const std::string& source = sources_[index];
     const std::string key = ResolvedEntry(target);
     if (const auto owner = claimed_.find(key); owner != claimed_.end()) {
-        return "Die Quelldatei " + Quoted(source) + " wird übersprungen: ihr Ziel " + Quoted(target) +
-               " ist schon das Ziel von " + Quoted(sources_[owner->second]) + ".";
+        return texts::TargetTakenBy(source, target, sources_[owner->second]);
     }
     // The same file given twice is caught above, by its target; a source
     // that is its own target is left to the transform, which refuses it.
     const auto [first, last] = sourceAt_.equal_range(key);
     for (auto it = first; it != last; ++it) {
         if (it->second != index && ResolvedEntry(sources_[it->second]) != ResolvedEntry(source)) {
-            return "Die Quelldatei " + Quoted(source) + " wird übersprungen: ihr Ziel " + Quoted(target) +
-                   " ist die Quelldatei " + Quoted(sources_[it->second]) + " dieses Aufrufs.";
+            return texts::TargetIsASource(source, target, sources_[it->second]);
         }
     }
     claimed_.emplace(key, index);

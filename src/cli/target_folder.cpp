@@ -8,9 +8,7 @@
 #include "cli_texts.h"
 #include "format/zlt_format.h"
 #include "path_helpers.h"
-#include "printable.h"
 #include "transform/transform_error.h"
-#include "transform_messages.h"
 
 namespace zeltra::cli {
 
@@ -19,13 +17,10 @@ Outcome CheckTargetFolder(const std::string& folder)
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
         const int error = errno;
-        return {Failure::File,
-                "Der Zielordner „" + Printable(folder) + "“ kann nicht verwendet werden, " +
-                    DescribeSystemErrorClause(error) + ".",
-                0};
+        return {Failure::File, texts::TargetFolderUnusable(folder, error), 0};
     }
     if (!S_ISDIR(info.st_mode)) {
-        return {Failure::File, "Der Zielordner „" + Printable(folder) + "“ ist kein Ordner.", 0};
+        return {Failure::File, texts::TargetFolderIsNoFolder(folder), 0};
     }
     return {};
 }
