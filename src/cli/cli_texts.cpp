@@ -242,14 +242,9 @@ std::string NoKeyTyped()
     return "Es wurde kein Schlüssel eingegeben.";
 }
 
-std::string KeyPrompt()
+std::string KeyPrompt(bool repeated)
 {
-    return "Schlüssel: ";
-}
-
-std::string KeyPromptAgain()
-{
-    return "Schlüssel wiederholen: ";
+    return repeated ? "Schlüssel wiederholen: " : "Schlüssel: ";
 }
 
 std::string NoTerminalToAsk()

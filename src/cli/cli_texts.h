@@ -56,9 +56,9 @@ std::string KeyFileNotUtf8();
 std::string KeyFileEmpty();
 std::string TypedKeyNotUtf8();
 std::string NoKeyTyped();
-// The prompts, with the blank the answer follows.
-std::string KeyPrompt();
-std::string KeyPromptAgain();
+// The prompt, the first time or for the repetition, with the blank the
+// answer follows.
+std::string KeyPrompt(bool repeated);
 std::string NoTerminalToAsk();
 std::string KeyPromptInterrupted(int signal);
 std::string KeyPromptEnded();

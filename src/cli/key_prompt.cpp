@@ -68,7 +68,7 @@ Outcome AskForKeyText(bool twice, std::string& text)
     }
     std::string entries[2];
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
-        Show(terminal.get(), i == 0 ? texts::KeyPrompt() : texts::KeyPromptAgain());
+        Show(terminal.get(), texts::KeyPrompt(i > 0));
         const LineEnd end =
             ReadTerminalLine(terminal.get(), entries[i], [&interrupt] { return interrupt.caught() != 0; });
         // Return is not echoed either; the next output starts a line.
