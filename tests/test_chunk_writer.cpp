@@ -82,7 +82,7 @@ TEST(ChunkWriterTest, ChunksArriveWholeAndInOrder)
                 std::error_code error;
                 std::string expected;
                 {
-                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false, {}});
+                    ChunkWriter writer(fs, nullptr, kChunk, offset, {background, false});
                     expected = SubmitChunks(writer, lengths, error);
                     EXPECT_FALSE(writer.Finish());
                 }
@@ -105,7 +105,7 @@ TEST(ChunkWriterTest, FailedWriteEndsTheWriting)
             RecordingFileSystem fs;
             fs.failAt = failAt;
             std::error_code error;
-            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false, {}});
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
             SubmitChunks(writer, lengths, error);
             EXPECT_EQ(writer.Finish(), test::Errno(ENOSPC));
             EXPECT_TRUE(!error || error == test::Errno(ENOSPC));
@@ -124,7 +124,7 @@ TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
         SCOPED_TRACE(testing::Message() << "background " << background);
         RecordingFileSystem fs;
         {
-            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false, {}});
+            ChunkWriter writer(fs, nullptr, kChunk, 0, {background, false});
             for (int i = 0; i < 5; ++i) {
                 std::memset(writer.Buffer(), 'a' + i, 3);
                 const auto upper = [](unsigned char* data, std::size_t from, std::size_t to) {
@@ -140,25 +140,17 @@ TEST(ChunkWriterTest, LastStepRunsBeforeItsChunkIsWritten)
     }
 }
 
-// What the file receives can be watched: each chunk, finished by its step,
-// right before its own write, in order, also when the steps of a chunk
-// are shared between the two threads.
-TEST(ChunkWriterTest, BeforeWriteSeesEachFinishedChunkRightBeforeItsWrite)
+// A chunk of several slices is finished whole before its write, each byte
+// once, also when its slices are shared between the two threads.
+TEST(ChunkWriterTest, StepsOfSeveralSlicesFinishTheWholeChunk)
 {
     for (const bool background : {false, true}) {
         SCOPED_TRACE(testing::Message() << "background " << background);
         RecordingFileSystem fs;
-        std::string seen;
-        ChunkWriter::Options options{background, false, {}};
-        options.beforeWrite = [&fs, &seen](const unsigned char* chunk, std::size_t n) {
-            const std::lock_guard<std::mutex> lock(fs.mutex);
-            seen.append(reinterpret_cast<const char*>(chunk), n);
-            fs.events += 'b';
-        };
         constexpr std::size_t kBig = 3 * ChunkWriter::SLICE_SIZE + 5;
         std::string expected;
         {
-            ChunkWriter writer(fs, nullptr, kBig, 0, options);
+            ChunkWriter writer(fs, nullptr, kBig, 0, {background, false});
             for (int i = 0; i < 7; ++i) {
                 const std::size_t n = i == 6 ? 17 : kBig;
                 std::memset(writer.Buffer(), 'a' + i, n);
@@ -172,9 +164,8 @@ TEST(ChunkWriterTest, BeforeWriteSeesEachFinishedChunkRightBeforeItsWrite)
             }
             EXPECT_FALSE(writer.Finish());
         }
-        EXPECT_TRUE(seen == expected);
         EXPECT_TRUE(fs.written == expected);
-        EXPECT_EQ(fs.events, "bwbwbwbwbwbwbw");
+        EXPECT_EQ(fs.events, "wwwwwww");
     }
 }
 
@@ -190,7 +181,7 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
             fs.failAt = failAt;
             std::error_code error;
             {
-                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true, {}});
+                ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true});
                 SubmitChunks(writer, lengths, error);
                 writer.Finish();
             }
@@ -255,7 +246,7 @@ TEST(ChunkWriterTest, CallerSharesTheStepOnlyWhileItWouldWait)
     };
     std::string expected;
     {
-        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false, {}});
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false});
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
             std::memset(writer.Buffer(), static_cast<int>('a' + chunk), kChunk);
             expected.append(kChunk, static_cast<char>('b' + chunk));
@@ -315,7 +306,7 @@ TEST(ChunkWriterTest, WriterWaitsForTheCallersLastSlice)
     };
     std::string expected;
     {
-        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false, {}});
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {true, false});
         for (std::size_t chunk = 0; chunk < kChunks; ++chunk) {
             std::memset(writer.Buffer(), static_cast<int>('a' + chunk), kChunk);
             expected.append(kChunk, static_cast<char>('b' + chunk));

@@ -126,9 +126,6 @@ void ChunkWriter::WriterFinishesSlices(Slot& slot)
 
 std::error_code ChunkWriter::WriteSlot(Slot& slot)
 {
-    if (options_.beforeWrite) {
-        options_.beforeWrite(slot.buffer.data(), slot.length);
-    }
     const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
     if (!error && options_.startWriteBack) {
         fs_.StartWriteBack(file_);

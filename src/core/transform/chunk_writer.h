@@ -25,8 +25,7 @@ namespace zeltra {
 // The caller fills Buffer(), then hands it over with Submit, with a step
 // that finishes the chunk in place before it is written. Every write goes
 // through fs.Write with file, in order, from one thread; nothing else of fs
-// is called but StartWriteBack, after each write when asked for. What the
-// file receives can be watched there too (Options::beforeWrite). The first
+// is called but StartWriteBack, after each write when asked for. The first
 // failed write ends the writing; Submit and Finish report it from then on.
 // Destroying the writer drops the chunks not yet written and waits for a
 // write under way, so that the file may be closed afterwards.
@@ -38,10 +37,6 @@ public:
         // Have the disk start on each chunk once it is written (for a file
         // that is synced at its end).
         bool startWriteBack = false;
-        // Sees each chunk, finished, right before it is written: in the
-        // order of the chunks, on the thread that writes them (a digest of
-        // what the file receives).
-        std::function<void(const unsigned char* chunk, std::size_t n)> beforeWrite;
     };
 
     // Finishes bytes [from, to) of a chunk in place.

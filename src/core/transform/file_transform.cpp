@@ -125,6 +125,22 @@ void XorWithKeystream(unsigned char* data, std::size_t n, const Keystream& upper
     }
 }
 
+// Finishes a chunk on the reading thread while both files' digests follow
+// its bytes, slice by slice while each slice is still in the cache: the
+// source's bytes go into its digest, are combined in place, and go into the
+// result's digest, in the order of the file. One pass instead of three over
+// memory keeps the window's decryption as fast as one without digests.
+void CombineFollowed(unsigned char* chunk, std::size_t n, const ChunkWriter::Step& combine, ContentDigest& source,
+                     ContentDigest& result)
+{
+    for (std::size_t from = 0; from < n; from += ChunkWriter::SLICE_SIZE) {
+        const std::size_t to = std::min(n, from + ChunkWriter::SLICE_SIZE);
+        source.Update(chunk + from, to - from);
+        combine(chunk, from, to);
+        result.Update(chunk + from, to - from);
+    }
+}
+
 } // namespace
 
 FileTransform::FileTransform(FileSystem& fs) : fs_(fs) {}
@@ -424,12 +440,7 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, payloadLength_)) : CHUNK_SIZE;
     // The buffers sit within their pages as the chunks sit in the target,
     // behind the header in an encrypted one.
-    ChunkWriter::Options options{!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_, {}};
-    if (targetDigest_) {
-        options.beforeWrite = [digest = targetDigest_.get()](const unsigned char* bytes, std::size_t n) {
-            digest->Update(bytes, n);
-        };
-    }
+    const ChunkWriter::Options options{!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_};
     ChunkWriter writer(fs_, temp_.get(), chunk, direction_ == Direction::Encrypt ? HEADER_LENGTH : 0, options);
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
@@ -447,14 +458,14 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         if (lengthKnown_ && got < want) {
             return failed(TransformError::SourceChanged);
         }
-        // Read on this thread, in order: the source's bytes as they come.
-        if (sourceDigest_) {
-            sourceDigest_->Update(out, got);
-        }
         const std::size_t keyOffset = static_cast<std::size_t>(done % BLOCK_SIZE);
-        const auto combine = [&upper, keyOffset](unsigned char* data, std::size_t from, std::size_t to) {
+        ChunkWriter::Step combine = [&upper, keyOffset](unsigned char* data, std::size_t from, std::size_t to) {
             XorWithKeystream(data + from, to - from, upper, (keyOffset + from) % BLOCK_SIZE);
         };
+        if (sourceDigest_) {
+            CombineFollowed(out, got, combine, *sourceDigest_, *targetDigest_);
+            combine = nullptr;
+        }
         if (const std::error_code e = writer.Submit(got, combine)) {
             return failed(TransformError::WriteFailed, e);
         }
