@@ -12,10 +12,11 @@ the folder or for two files; activating an entry starts `zeltra` through
 its desktop entry, and the stand-in `zeltra` first on PATH writes the
 arguments it got into ARGUMENTS_FILE."""
 
-import importlib.util
+import importlib.machinery
 import os
 import sys
 import time
+import types
 
 import gi
 
@@ -67,9 +68,10 @@ class FileInfo(GObject.Object, Nautilus.FileInfo):
 
 
 def load_provider(path):
-    spec = importlib.util.spec_from_file_location("zeltra_menu", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("zeltra_menu", str(path))
+    module = types.ModuleType(loader.name)
+    module.__file__ = str(path)
+    loader.exec_module(module)
     providers = [value for value in vars(module).values()
                  if isinstance(value, type) and issubclass(value, Nautilus.MenuProvider)
                  and value.__module__ == module.__name__]
