@@ -33,7 +33,7 @@
 #include <system_error>
 #include <vector>
 
-#include "io/file_system.h"
+#include "io/posix_file_system.h"
 #include "qt_clock.h"
 #include "qt_message_boxes.h"
 #include "qt_shell.h"
@@ -88,17 +88,17 @@ using Clock = std::chrono::steady_clock;
 
 // The real file system, noting the moment the result of a run gets its
 // name (a new name, or a rename over an old file).
-class NamingWatch final : public zeltra::FileSystem {
+class NamingWatch final : public zeltra::PosixFileSystem {
 public:
     std::error_code NameNew(const zeltra::Descriptor& held, const zeltra::Descriptor& folder,
                             const std::string& tempName, const std::string& name) override
     {
-        return Noted(FileSystem::NameNew(held, folder, tempName, name));
+        return Noted(PosixFileSystem::NameNew(held, folder, tempName, name));
     }
 
     std::error_code RenameAt(const zeltra::Descriptor& folder, const std::string& from, const std::string& to) override
     {
-        return Noted(FileSystem::RenameAt(folder, from, to));
+        return Noted(PosixFileSystem::RenameAt(folder, from, to));
     }
 
     void Forget() { named_.reset(); }

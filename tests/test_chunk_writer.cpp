@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "failing_file_system.h"
+#include "io/posix_file_system.h"
 #include "transform/chunk_writer.h"
 
 namespace zeltra {
@@ -21,7 +22,7 @@ namespace {
 
 // Records every write instead of writing; the nth write (from 1) fails with
 // ENOSPC when failAt is set.
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public PosixFileSystem {
 public:
     std::error_code Write(std::FILE*, const unsigned char* data, std::size_t n) override
     {
@@ -191,7 +192,7 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
 }
 
 // The first write waits until the test lets it go; every write is kept.
-class HeldFileSystem final : public FileSystem {
+class HeldFileSystem final : public PosixFileSystem {
 public:
     std::error_code Write(std::FILE*, const unsigned char* data, std::size_t n) override
     {

@@ -27,6 +27,7 @@
 #include "access_lists.h"
 #include "failing_file_system.h"
 #include "format/zlt_format.h"
+#include "io/posix_file_system.h"
 #include "key/check_value.h"
 #include "known_answers.h"
 #include "temp_dir.h"
@@ -144,7 +145,7 @@ TEST_F(FileTransformTest, PayloadByteMeetsKeystreamByteModuloBlock)
 // The real file system at a pace: slow reads leave the chunk writer waiting
 // for work, so that it combines the chunks; slow writes keep it busy, so
 // that the reading thread combines them.
-class PacedFileSystem final : public FileSystem {
+class PacedFileSystem final : public PosixFileSystem {
 public:
     explicit PacedFileSystem(bool slowReads) : slowReads_(slowReads) {}
 
@@ -153,7 +154,7 @@ public:
         if (slowReads_) {
             std::this_thread::sleep_for(kPause);
         }
-        return FileSystem::Read(file, buffer, n, got);
+        return PosixFileSystem::Read(file, buffer, n, got);
     }
 
     std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override
@@ -161,7 +162,7 @@ public:
         if (!slowReads_) {
             std::this_thread::sleep_for(kPause);
         }
-        return FileSystem::Write(file, data, n);
+        return PosixFileSystem::Write(file, data, n);
     }
 
 private:
@@ -633,7 +634,7 @@ TEST_F(FileTransformTest, ResultGetsTheTargetsOrTheSourcesPermissions)
 
 // A file system that keeps no access control lists: it refuses every read
 // and write of one as such.
-class WithoutAccessLists : public FileSystem {
+class WithoutAccessLists : public PosixFileSystem {
 public:
     std::error_code ReadAccessList(int, AccessList&) override { return Refused(); }
     std::error_code WriteAccessList(std::FILE*, const AccessList&) override { return Refused(); }
@@ -1110,13 +1111,13 @@ TEST_F(FileTransformTest, SourceThatChangesDuringTheRunFailsIt)
 
 // The real file system, except that the source is swapped for a pipe
 // between the check of its kind and its opening.
-class PipeSwappingFileSystem final : public FileSystem {
+class PipeSwappingFileSystem final : public PosixFileSystem {
 public:
     explicit PipeSwappingFileSystem(std::string source) : source_(std::move(source)) {}
 
     bool SameFile(const std::string& a, const std::string& b) override
     {
-        const bool same = FileSystem::SameFile(a, b);
+        const bool same = PosixFileSystem::SameFile(a, b);
         fs::remove(source_);
         EXPECT_EQ(::mkfifo(source_.c_str(), 0600), 0);
         return same;
@@ -1421,7 +1422,7 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsReportsOnTheCallingThread)
 // The real file system, except that the source's reads at a place, the
 // writes, or what lies behind the payload go wrong as chosen. Counted from
 // either thread.
-class TwoThreadFaults final : public FileSystem {
+class TwoThreadFaults final : public PosixFileSystem {
 public:
     std::error_code ReadAt(std::FILE* file, std::uint64_t offset, unsigned char* buffer, std::size_t n,
                            std::size_t& got) override
@@ -1430,7 +1431,7 @@ public:
         if (call == failingRead) {
             return test::Errno(EIO);
         }
-        const std::error_code e = FileSystem::ReadAt(file, offset, buffer, n, got);
+        const std::error_code e = PosixFileSystem::ReadAt(file, offset, buffer, n, got);
         if (call == shortRead && got > 0) {
             --got;
         }
@@ -1443,7 +1444,7 @@ public:
 
     std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override
     {
-        return ++writes == failingWrite ? test::Errno(ENOSPC) : FileSystem::Write(file, data, n);
+        return ++writes == failingWrite ? test::Errno(ENOSPC) : PosixFileSystem::Write(file, data, n);
     }
 
     std::atomic<int> readAts{0};

@@ -32,6 +32,7 @@
 #include <thread>
 #include <utility>
 
+#include "io/posix_file_system.h"
 #include "no_window_left.h"
 #include "painted_captions.h"
 #include "window_fixture.h"
@@ -67,12 +68,12 @@ constexpr std::size_t MIB = 1024 * 1024;
 
 // The real file system; every read waits a little first, and onRead sees
 // the window at each one (counted from 1).
-class SlowFileSystem final : public FileSystem {
+class SlowFileSystem final : public PosixFileSystem {
 public:
     std::error_code OpenSource(const std::string& path, File& file, PathStatus& status) override
     {
         ++opened;
-        return FileSystem::OpenSource(path, file, status);
+        return PosixFileSystem::OpenSource(path, file, status);
     }
 
     std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
@@ -82,7 +83,7 @@ public:
             onRead(reads);
         }
         std::this_thread::sleep_for(delay);
-        return FileSystem::Read(file, buffer, n, got);
+        return PosixFileSystem::Read(file, buffer, n, got);
     }
 
     std::function<void(int)> onRead;

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "failing_file_system.h"
+#include "io/posix_file_system.h"
 #include "no_window_left.h"
 #include "painted_captions.h"
 #include "transform_messages.h"
@@ -43,14 +44,14 @@ const std::string OLD_TARGET = "Alter Inhalt";
 
 // The real file system, with a look at the window each time the transform
 // reads its source.
-class WatchingFileSystem final : public FileSystem {
+class WatchingFileSystem final : public PosixFileSystem {
 public:
     std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
     {
         if (onRead) {
             onRead();
         }
-        return FileSystem::Read(file, buffer, n, got);
+        return PosixFileSystem::Read(file, buffer, n, got);
     }
 
     std::function<void()> onRead;

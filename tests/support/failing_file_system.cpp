@@ -29,108 +29,108 @@ bool FailingFileSystem::Hit(Step step)
 
 std::error_code FailingFileSystem::OpenRead(const std::string& path, File& file)
 {
-    return Hit(Step::OpenSource) ? error_ : FileSystem::OpenRead(path, file);
+    return Hit(Step::OpenSource) ? error_ : PosixFileSystem::OpenRead(path, file);
 }
 
 std::error_code FailingFileSystem::OpenSource(const std::string& path, File& file, PathStatus& status)
 {
-    return Hit(Step::OpenSource) ? error_ : FileSystem::OpenSource(path, file, status);
+    return Hit(Step::OpenSource) ? error_ : PosixFileSystem::OpenSource(path, file, status);
 }
 
 std::error_code FailingFileSystem::OpenRegular(const std::string& path, File& file)
 {
-    return Hit(Step::OpenSource) ? error_ : FileSystem::OpenRegular(path, file);
+    return Hit(Step::OpenSource) ? error_ : PosixFileSystem::OpenRegular(path, file);
 }
 
 std::error_code FailingFileSystem::Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got)
 {
-    return Hit(Step::Read) ? error_ : FileSystem::Read(file, buffer, n, got);
+    return Hit(Step::Read) ? error_ : PosixFileSystem::Read(file, buffer, n, got);
 }
 
 std::error_code FailingFileSystem::OpenFolder(const std::string& path, Descriptor& folder)
 {
-    return Hit(Step::OpenFolder) ? error_ : FileSystem::OpenFolder(path, folder);
+    return Hit(Step::OpenFolder) ? error_ : PosixFileSystem::OpenFolder(path, folder);
 }
 
 std::error_code FailingFileSystem::CreateTemporary(const Descriptor& folder, std::string& tempName, File& file)
 {
-    return Hit(Step::CreateTemporary) ? error_ : FileSystem::CreateTemporary(folder, tempName, file);
+    return Hit(Step::CreateTemporary) ? error_ : PosixFileSystem::CreateTemporary(folder, tempName, file);
 }
 
 std::error_code FailingFileSystem::CreateUnnamedTemporary(const Descriptor& folder, File& file)
 {
-    return Hit(Step::CreateUnnamedTemporary) ? error_ : FileSystem::CreateUnnamedTemporary(folder, file);
+    return Hit(Step::CreateUnnamedTemporary) ? error_ : PosixFileSystem::CreateUnnamedTemporary(folder, file);
 }
 
 std::error_code FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)
 {
     if (Hit(Step::Write)) {
         // A full disk takes part of the data before it refuses.
-        FileSystem::Write(file, data, n / 2);
+        PosixFileSystem::Write(file, data, n / 2);
         return error_;
     }
-    return FileSystem::Write(file, data, n);
+    return PosixFileSystem::Write(file, data, n);
 }
 
 std::error_code FailingFileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
 {
-    return Hit(Step::SetAttributes) ? error_ : FileSystem::SetAttributes(file, attributes);
+    return Hit(Step::SetAttributes) ? error_ : PosixFileSystem::SetAttributes(file, attributes);
 }
 
 std::error_code FailingFileSystem::ReadAccessList(int fd, AccessList& list)
 {
-    return Hit(Step::ReadAccessList) ? error_ : FileSystem::ReadAccessList(fd, list);
+    return Hit(Step::ReadAccessList) ? error_ : PosixFileSystem::ReadAccessList(fd, list);
 }
 
 std::error_code FailingFileSystem::WriteAccessList(std::FILE* file, const AccessList& list)
 {
-    return Hit(Step::WriteAccessList) ? error_ : FileSystem::WriteAccessList(file, list);
+    return Hit(Step::WriteAccessList) ? error_ : PosixFileSystem::WriteAccessList(file, list);
 }
 
 std::error_code FailingFileSystem::Sync(std::FILE* file)
 {
-    return Hit(Step::Sync) ? error_ : FileSystem::Sync(file);
+    return Hit(Step::Sync) ? error_ : PosixFileSystem::Sync(file);
 }
 
 std::error_code FailingFileSystem::NameTemporary(const Descriptor& held, const Descriptor& folder,
                                                  std::string& tempName)
 {
-    return Hit(Step::NameTemporary) ? error_ : FileSystem::NameTemporary(held, folder, tempName);
+    return Hit(Step::NameTemporary) ? error_ : PosixFileSystem::NameTemporary(held, folder, tempName);
 }
 
 std::error_code FailingFileSystem::CloseWritten(File& file)
 {
     if (Hit(Step::CloseWritten)) {
-        FileSystem::CloseWritten(file);
+        PosixFileSystem::CloseWritten(file);
         return error_;
     }
-    return FileSystem::CloseWritten(file);
+    return PosixFileSystem::CloseWritten(file);
 }
 
 std::error_code FailingFileSystem::NameNew(const Descriptor& held, const Descriptor& folder,
                                            const std::string& tempName, const std::string& name)
 {
-    return Hit(Step::Rename) ? error_ : FileSystem::NameNew(held, folder, tempName, name);
+    return Hit(Step::Rename) ? error_ : PosixFileSystem::NameNew(held, folder, tempName, name);
 }
 
 std::error_code FailingFileSystem::RenameAt(const Descriptor& folder, const std::string& from, const std::string& to)
 {
-    return Hit(Step::Rename) ? error_ : FileSystem::RenameAt(folder, from, to);
+    return Hit(Step::Rename) ? error_ : PosixFileSystem::RenameAt(folder, from, to);
 }
 
 std::error_code FailingFileSystem::SyncFolder(const Descriptor& folder)
 {
-    return Hit(Step::SyncFolder) ? error_ : FileSystem::SyncFolder(folder);
+    return Hit(Step::SyncFolder) ? error_ : PosixFileSystem::SyncFolder(folder);
 }
 
 std::error_code FailingFileSystem::Remove(const std::string& path)
 {
-    return Hit(Step::Remove) ? error_ : FileSystem::Remove(path);
+    return Hit(Step::Remove) ? error_ : PosixFileSystem::Remove(path);
 }
 
 std::chrono::system_clock::time_point FailingFileSystem::Now()
 {
-    return FileSystem::Now() + clockShift_;
+    return PosixFileSystem::Now() + clockShift_;
 }
 
 const char* StepName(FailingFileSystem::Step step)

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "io/file_system.h"
+#include "io/posix_file_system.h"
 
 namespace zeltra::test {
 
@@ -21,7 +21,7 @@ inline std::error_code Errno(int value)
 // step, so that a test can change the world in the middle of a run (a file
 // appears, a folder is swapped, the source is edited, a signal comes), and
 // the clock that ages leftovers can be set ahead.
-class FailingFileSystem : public FileSystem {
+class FailingFileSystem : public PosixFileSystem {
 public:
     enum class Step {
         None,

@@ -11,73 +11,16 @@
 
 #include "io/access_list.h"
 #include "io/descriptor.h"
+#include "io/file_status.h"
 
 namespace zeltra {
-
-// What tells a file at a path from any other: the file itself (device and
-// inode), its size, its last modification and its last change (the status
-// change time, which every write, chmod, rename and link moves on and which
-// no call can set back). Two equal identities taken at different times mean
-// that the path still names the same, unchanged file.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    std::int64_t changedSeconds = 0;
-    std::int64_t changedNanoseconds = 0;
-
-    bool operator==(const FileIdentity& other) const;
-    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
-};
-
-// What a path names, seen without following a symbolic link at its end
-// (Inspect) or as the file that was opened (OpenSource).
-struct PathStatus {
-    enum class Kind { Missing, Regular, Folder, Link, Other };
-    Kind kind = Kind::Missing;
-    unsigned mode = 0; // permission bits (rwx for owner, group, others)
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-    std::uint64_t size = 0;
-    std::uint64_t links = 0; // its names; 0 for a folder removed while it is open
-    // Device, inode, size and times of what is there, whatever its kind.
-    FileIdentity identity;
-};
-
-// What a written file is to have before it gets its name: permission bits,
-// optionally the owner and group (of the file it replaces), and the access
-// control list of the file it replaces or is made from, if any.
-struct FileAttributes {
-    unsigned mode = 0600;
-    bool keepOwner = false; // give the file owner and group
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-    AccessList access;
-    // access is all the file is to have: where it is empty, not even a list
-    // that the file took over from its folder's default list when made.
-    bool exactAccess = false;
-};
-
-// What a look for leftovers of earlier runs removed: named temporary files
-// of runs that ended without cleaning up (killed, the power lost).
-struct Leftovers {
-    std::size_t count = 0;
-    std::uint64_t bytes = 0;
-};
-
-// How old a temporary file must be before it can be a leftover: a run locks
-// its file right after creating it, so a younger unlocked one may be a live
-// run's that is about to.
-constexpr std::chrono::seconds LEFTOVER_AGE{10};
 
 // The process's file mode creation mask.
 unsigned CurrentUmask();
 
 // The file operations of the transform. The transform reaches the disk only
 // through this interface, so that every step can be made to fail or be
-// watched.
+// watched; PosixFileSystem (posix_file_system.h) is the real one.
 // Every operation returns a std::error_code: empty on success, else the errno
 // value in the generic category (compare with std::errc, or read value()).
 // What an operation yields besides (a size, a file, a status) comes back
@@ -98,75 +41,75 @@ public:
     virtual ~FileSystem() = default;
 
     // Size of a regular file; ENOENT, EISDIR or EINVAL (not a regular file).
-    virtual std::error_code RegularFileSize(const std::string& path, std::uint64_t& size);
+    virtual std::error_code RegularFileSize(const std::string& path, std::uint64_t& size) = 0;
     // Whether two paths name the same existing file.
-    virtual bool SameFile(const std::string& a, const std::string& b);
+    virtual bool SameFile(const std::string& a, const std::string& b) = 0;
     // Opens a file for reading, waiting as opening it waits (a key file that
     // is a pipe waits for its writer).
-    virtual std::error_code OpenRead(const std::string& path, File& file);
+    virtual std::error_code OpenRead(const std::string& path, File& file) = 0;
     // A stream of its own on an open descriptor (standard input or output);
     // closing it leaves fd open. mode is that of fdopen. A pipe gets a
     // description of its own that never blocks, so that waiting on it ends
     // at a RequestInterruption; anything else a copy of fd.
-    virtual std::error_code OpenDescriptor(int fd, const char* mode, File& file);
+    virtual std::error_code OpenDescriptor(int fd, const char* mode, File& file) = 0;
     // Whether path names the same existing file as the open descriptor fd.
-    virtual bool SameFileAsDescriptor(const std::string& path, int fd);
+    virtual bool SameFileAsDescriptor(const std::string& path, int fd) = 0;
     // Whether two open descriptors are the same regular file (standard input
     // and output on one file).
-    virtual bool SameFileDescriptors(int a, int b);
+    virtual bool SameFileDescriptors(int a, int b) = 0;
     // Opens the source of a transform without blocking on a pipe or device
     // that took its place, and reads its status from the opened file itself:
     // EISDIR or EINVAL (not a regular file) when it is anything but a file.
-    virtual std::error_code OpenSource(const std::string& path, File& file, PathStatus& status);
+    virtual std::error_code OpenSource(const std::string& path, File& file, PathStatus& status) = 0;
     // Opens a regular file for a look at its bytes (the header of a zlt file
     // being named, a file compared at the end) as OpenSource does: never
     // waiting on a pipe or device that took its place.
-    virtual std::error_code OpenRegular(const std::string& path, File& file);
+    virtual std::error_code OpenRegular(const std::string& path, File& file) = 0;
     // Status of the path itself; a missing path is Kind::Missing, not an error.
-    virtual std::error_code Inspect(const std::string& path, PathStatus& status);
+    virtual std::error_code Inspect(const std::string& path, PathStatus& status) = 0;
     // Reads up to n bytes; got < n only at the end of the file. A pipe's
     // wait ends with EINTR at a RequestInterruption.
-    virtual std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got);
+    virtual std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) = 0;
     // Reads up to n bytes of a regular file from offset, without moving its
     // position; got < n only at the end of the file. Safe on two threads at
     // once.
     virtual std::error_code ReadAt(std::FILE* file, std::uint64_t offset, unsigned char* buffer, std::size_t n,
-                                   std::size_t& got);
+                                   std::size_t& got) = 0;
 
     // The folder that holds path, opened for every later step there. A
     // folder the process may not read is opened only as a handle on it.
-    virtual std::error_code OpenFolder(const std::string& path, Descriptor& folder);
+    virtual std::error_code OpenFolder(const std::string& path, Descriptor& folder) = 0;
     // Status of name in folder itself (a symbolic link is not followed); a
     // missing name is Kind::Missing, not an error.
-    virtual std::error_code InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status);
+    virtual std::error_code InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status) = 0;
     // The same, and where name is a regular file its access control list
     // (AccessListOf), both read from one handle on the file, so that a file
     // put in its place meanwhile cannot lend it its list. The file need not
     // be readable.
-    std::error_code InspectWithAccessListAt(const Descriptor& folder, const std::string& name, PathStatus& status,
-                                            AccessList& list);
+    virtual std::error_code InspectWithAccessListAt(const Descriptor& folder, const std::string& name,
+                                                    PathStatus& status, AccessList& list) = 0;
     // Removes the leftovers of earlier runs in folder: files under the name
     // of a named temporary file that no run holds locked and whose last
     // change is more than LEFTOVER_AGE before Now(). A live run's file, a
     // young one, and anything but a regular file stay.
-    virtual std::error_code RemoveLeftovers(const Descriptor& folder, Leftovers& removed);
+    virtual std::error_code RemoveLeftovers(const Descriptor& folder, Leftovers& removed) = 0;
     // The time that the age of a leftover is measured against.
-    virtual std::chrono::system_clock::time_point Now();
+    virtual std::chrono::system_clock::time_point Now() = 0;
 
     // Creates a new, empty file with mode 0600 in folder: a file without a
     // name where the file system allows it (tempName empty), else one under
     // a fresh name (tempName, a name in folder).
-    virtual std::error_code CreateTemporary(const Descriptor& folder, std::string& tempName, File& file);
+    virtual std::error_code CreateTemporary(const Descriptor& folder, std::string& tempName, File& file) = 0;
     // The two ways of CreateTemporary.
-    virtual std::error_code CreateUnnamedTemporary(const Descriptor& folder, File& file);
-    virtual std::error_code CreateNamedTemporary(const Descriptor& folder, std::string& tempName, File& file);
+    virtual std::error_code CreateUnnamedTemporary(const Descriptor& folder, File& file) = 0;
+    virtual std::error_code CreateNamedTemporary(const Descriptor& folder, std::string& tempName, File& file) = 0;
     // A descriptor of its own on a written file, holding an exclusive lock
     // (flock) on it while it lives, so that no later run takes the file for a
     // leftover; the file can be named through it after its stream is closed.
     // A file system without locks leaves the file unlocked, which is no
     // failure.
-    virtual std::error_code HoldWritten(std::FILE* file, Descriptor& held);
-    virtual std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n);
+    virtual std::error_code HoldWritten(std::FILE* file, Descriptor& held) = 0;
+    virtual std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) = 0;
     // Gives a written file its permission bits and, where the process may,
     // its owner and group. Where the group cannot be given, the group's
     // bits are narrowed to those of others, so that no one gains access.
@@ -176,53 +119,53 @@ public:
     // one more than the list did (AccessList::PermissionBits).
     // With exactAccess and no list, a list from the folder's default list
     // gives way to the permission bits alone.
-    virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes);
+    virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes) = 0;
     // The access control list of an open file; fd may be a mere handle on it
     // (O_PATH). Empty where the file has permission bits alone; ENOTSUP where
     // its file system keeps no lists.
-    virtual std::error_code ReadAccessList(int fd, AccessList& list);
+    virtual std::error_code ReadAccessList(int fd, AccessList& list) = 0;
     // Gives a written file an access control list, which sets its permission
     // bits too; ENOTSUP where its file system keeps no lists.
-    virtual std::error_code WriteAccessList(std::FILE* file, const AccessList& list);
+    virtual std::error_code WriteAccessList(std::FILE* file, const AccessList& list) = 0;
     // ReadAccessList, with an empty list where the file system keeps none.
     std::error_code AccessListOf(int fd, AccessList& list);
     // Flushes a written file and waits until its data are on the disk.
-    virtual std::error_code Sync(std::FILE* file);
+    virtual std::error_code Sync(std::FILE* file) = 0;
     // Asks the system to start writing the file's data to the disk now,
     // without waiting, so that the disk works while the file is still being
     // written and a later Sync has less to wait for. Only a hint: nothing
     // is reported, and where the system knows no such request nothing
     // happens.
-    virtual void StartWriteBack(std::FILE* file);
+    virtual void StartWriteBack(std::FILE* file) = 0;
     // Flushes and closes a written file.
-    virtual std::error_code CloseWritten(File& file);
+    virtual std::error_code CloseWritten(File& file) = 0;
     // Gives the held file from CreateTemporary a fresh name in folder,
     // unless it has one already (tempName not empty).
-    virtual std::error_code NameTemporary(const Descriptor& held, const Descriptor& folder, std::string& tempName);
+    virtual std::error_code NameTemporary(const Descriptor& held, const Descriptor& folder, std::string& tempName) = 0;
     // Gives the complete held file the name name in folder, in a way that
     // fails with EEXIST when the name exists by then, so that nothing is
     // replaced: a file without a name is linked to it, a named one (tempName)
     // renamed without replacing. Where the file system knows neither way,
     // the name is looked at right before the rename.
     virtual std::error_code NameNew(const Descriptor& held, const Descriptor& folder, const std::string& tempName,
-                                    const std::string& name);
+                                    const std::string& name) = 0;
     // Moves from over to in folder, replacing to.
-    virtual std::error_code RenameAt(const Descriptor& folder, const std::string& from, const std::string& to);
+    virtual std::error_code RenameAt(const Descriptor& folder, const std::string& from, const std::string& to) = 0;
     // Waits until the folder has its entries on the disk.
-    virtual std::error_code SyncFolder(const Descriptor& folder);
+    virtual std::error_code SyncFolder(const Descriptor& folder) = 0;
     // Deletes the file name in folder (never a folder).
-    virtual std::error_code RemoveAt(const Descriptor& folder, const std::string& name);
+    virtual std::error_code RemoveAt(const Descriptor& folder, const std::string& name) = 0;
     // Deletes a file (never a folder: EISDIR).
-    virtual std::error_code Remove(const std::string& path);
+    virtual std::error_code Remove(const std::string& path) = 0;
     // Identity of the regular file at path itself (a symbolic link is not
     // followed); EINVAL when path names anything else.
-    virtual std::error_code Identify(const std::string& path, FileIdentity& identity);
+    virtual std::error_code Identify(const std::string& path, FileIdentity& identity) = 0;
     // Identity of the file that path leads to, links followed: whether a
     // source path still names the file as it was opened.
-    virtual std::error_code IdentifySource(const std::string& path, FileIdentity& identity);
+    virtual std::error_code IdentifySource(const std::string& path, FileIdentity& identity) = 0;
     // Identity of an open descriptor's file (device and inode tell folders
     // apart).
-    virtual std::error_code IdentifyDescriptor(const Descriptor& descriptor, FileIdentity& identity);
+    virtual std::error_code IdentifyDescriptor(const Descriptor& descriptor, FileIdentity& identity) = 0;
 
     // The same by path, for callers without an open folder.
     // The folder of target: CreateTemporary there (tempPath the full path).
@@ -237,7 +180,7 @@ public:
     std::error_code RemoveDurably(const std::string& path);
 };
 
-// The real file system.
+// The real file system (a PosixFileSystem).
 FileSystem& DefaultFileSystem();
 
 } // namespace zeltra
