@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,111 +11,12 @@
 #include "io/file_system.h"
 #include "key/check_value.h"
 #include "key/keystream.h"
+#include "transform/direction.h"
 #include "transform/transform_error.h"
+#include "transform/transform_observer.h"
+#include "transform/transform_settings.h"
 
 namespace zeltra {
-
-enum class Direction { Encrypt, Decrypt };
-
-// Called after every chunk with the payload bytes done and in all.
-using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
-
-// Asked after every chunk; true stops the transform, which then cleans up
-// and reports Interrupted.
-using StopFn = std::function<bool()>;
-
-// Called when something already exists under the target name: after the
-// key check and before anything is written, and again right before the
-// result gets its name when what is there by then is not what was agreed to
-// (a file that appeared during the run, or one changed or replaced since
-// the question). Returning false keeps it and ends the transform with
-// NotReplaced. Without one, whatever is under the target name is replaced.
-using ConfirmReplaceFn = std::function<bool(const std::string& target)>;
-
-// Called once the run has begun: the key is right, an existing target may be
-// replaced, and the payload comes next; with the direction and the payload
-// length in bytes.
-using BegunFn = std::function<void(Direction direction, std::uint64_t payloadLength)>;
-
-// Called when the run removed leftovers of earlier runs from the target's
-// folder before it began to write: how many files, and their bytes.
-using LeftoversFn = std::function<void(std::size_t count, std::uint64_t bytes)>;
-
-// What a front end hears of one transform run, and how it ends one early.
-// Every member may be left empty.
-struct TransformObserver {
-    ConfirmReplaceFn confirmReplace;
-    BegunFn begun;
-    ProgressFn progress;
-    StopFn stop;
-    // Asked once more when the result is complete and on the disk, right
-    // before it gets its name: true stops the run, and nothing gets a name.
-    // A front end that hears of an end only when it looks (the window's
-    // event loop) looks here. Without it, stop is asked.
-    StopFn beforeNaming;
-    LeftoversFn leftoversRemoved;
-};
-
-class TargetFolders;
-
-// One end of a transform: a file by its path, or a descriptor that the
-// caller has open (standard input or output). Writing to a descriptor is
-// never atomic: what was written before a failure stays written.
-struct TransformEnd {
-    std::string path;    // the file; unused for a descriptor
-    int descriptor = -1; // an open descriptor instead of a path, when >= 0
-
-    bool isDescriptor() const { return descriptor >= 0; }
-    static TransformEnd Path(std::string path) { return {std::move(path), -1}; }
-    static TransformEnd Descriptor(int fd) { return {{}, fd}; }
-};
-
-// What a run read and wrote, seen as the bytes passed, for a caller that
-// later wants to tell whether either file still holds them without reading
-// it again. Filled in by a run between two paths that succeeds.
-struct RunFingerprints {
-    // Whether the digests are taken. Without them only the identities are
-    // filled in, and the bytes pass at full speed.
-    bool digests = true;
-    // The source as it was opened, and every byte of it (a zlt file's header
-    // too).
-    FileFingerprint source;
-    // The result right after it got its name, and every byte written into
-    // it (the header too).
-    FileFingerprint target;
-    // The extension field of a decrypted source's header.
-    std::string extensionField;
-};
-
-// How a run may differ from what the source name decides.
-struct TransformSettings {
-    // The direction, whatever the source name says.
-    std::optional<Direction> direction;
-    // The header's extension field (EXTENSION_FIELD_LENGTH bytes) instead of
-    // the one derived from the source path; without a direction it means
-    // Encrypt.
-    std::optional<std::string> extensionField;
-    // Whether the source file may be read on a second thread too. Then a
-    // payload of more than one chunk written to a descriptor moves on two
-    // threads that each take the next chunk, read it at its place
-    // (FileSystem::ReadAt), combine it and write it (ChunkTurns), which
-    // moves the bytes fastest. Otherwise every read (FileSystem::Read)
-    // happens on the calling thread, and a second thread only writes
-    // (ChunkWriter); so too for a result file, which waits for the disk, and
-    // a descriptor source. The observer is called on the calling thread
-    // either way.
-    bool readOnTwoThreads = false;
-    // The target folders of a run of many files: leftovers are removed from
-    // each once, and each is synced once, when the caller says, instead of
-    // after every file (TargetFolders::SyncAll).
-    TargetFolders* targetFolders = nullptr;
-    // Where a run between two paths leaves the fingerprints of its source
-    // and its result. The digests follow the bytes on their way: the
-    // source's on the calling thread as each chunk is read, the result's on
-    // the thread that writes it, in order; the payload then moves as
-    // without readOnTwoThreads.
-    RunFingerprints* fingerprints = nullptr;
-};
 
 // The keystream and check value of a usable key setting, derived once for
 // any number of files.
