@@ -32,6 +32,7 @@
 #include "path_helpers.h"
 #include "printable.h"
 #include "run_feedback.h"
+#include "text_conversion.h"
 #include "text_helpers.h"
 #include "transform/file_transform.h"
 #include "transform_messages.h"
@@ -41,49 +42,7 @@ namespace zeltra {
 
 namespace {
 
-// Field texts reach the core in the single-byte code page, converted at the
-// moment they are read.
-std::string Ansi(const QString& text)
-{
-    return ToAnsi(text.toStdString());
-}
-
-QString Unicode(const std::string& ansi)
-{
-    return QString::fromStdString(FromAnsi(ansi));
-}
-
-// Paths reach the core and the file system in UTF-8, the encoding of file
-// names here.
-std::string Utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 constexpr std::size_t ENTRY_LENGTH = ROTOR_COUNT;
-
-// The rotor letters of an entry as the rotor boxes show them: each character
-// upper-cased in the code page. One the code page lacks stays as typed, so
-// that Start can name it rather than take a "?" for it; one that a box of
-// one UTF-16 unit cannot hold (beyond U+FFFF) shows as U+FFFD.
-QStringList RotorBoxTexts(const QString& entered)
-{
-    QStringList boxes;
-    for (const char32_t c : entered.toUcs4()) {
-        const std::string utf8 = Utf8Of(c);
-        if (!FirstOutsideCodePage(utf8)) {
-            boxes << Unicode(EnteredRotorLetters(ToAnsi(utf8)));
-        } else {
-            boxes << QString(c <= 0xFFFF ? QChar(static_cast<char16_t>(c)) : QChar(QChar::ReplacementCharacter));
-        }
-    }
-    return boxes;
-}
 
 // Flag word of both file dialogs (6145): read-only box ticked, path and file
 // must exist.
