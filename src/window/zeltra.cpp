@@ -44,12 +44,6 @@ namespace {
 
 constexpr std::size_t ENTRY_LENGTH = ROTOR_COUNT;
 
-// Flag word of both file dialogs (6145): read-only box ticked, path and file
-// must exist.
-constexpr std::int32_t DIALOG_FLAGS =
-    OpenFileNameFlags::OFN_FILEMUSTEXIST | OpenFileNameFlags::OFN_PATHMUSTEXIST | OpenFileNameFlags::OFN_READONLY;
-static_assert(DIALOG_FLAGS == 6145);
-
 } // namespace
 
 Zeltra::Zeltra(const Platform& platform, const QStringList& arguments, QWidget* parent)
@@ -108,24 +102,6 @@ void Zeltra::CommandLineStep()
     const QString source = FromUtf8(ReplaceAll(Utf8(commandLine), "\"", ""));
     form_.QuellDatei->setText(source);
     SourceStep(source, false);
-}
-
-// Decides the direction from the source name, shows it on the start button
-// and names the target. An encrypted source lends the target its extension
-// field; one that is too short or cannot be read still gets a name, and the
-// start action then refuses it.
-void Zeltra::SourceStep(const QString& source, bool tickDateiLoeschen)
-{
-    const std::string path = Utf8(source);
-    if (IsEncryptedName(path)) {
-        if (tickDateiLoeschen) {
-            form_.DateiLoeschen->setChecked(true);
-        }
-        form_.Start->setText(texts::StartCaption(true));
-    } else {
-        form_.Start->setText(texts::StartCaption(false));
-    }
-    form_.ZielDatei->setText(FromUtf8(DerivedTarget(path, platform_.files)));
 }
 
 QString Zeltra::JoinedRotorLetters() const
@@ -270,84 +246,6 @@ void Zeltra::WalzenKode_Click()
     }
     form_.Walze->setText(JoinedRotorLetters());
     KennwortGenerator(SeedMode::Walze);
-}
-
-void Zeltra::DateiOeffnen_Click()
-{
-    if (running_) {
-        return;
-    }
-    const QString current = form_.QuellDatei->text();
-    FileDialog dialog(platform_.fileDialogs, platform_.messages);
-    dialog.setDialogTitle(texts::DialogTitle(false));
-    dialog.setDefaultExt(QStringLiteral("TXT"));
-    dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
-    dialog.setFlags(DIALOG_FLAGS);
-    dialog.setFilter1Text(texts::FilterName(texts::FileKind::Text));
-    dialog.setFilter1Suffix(QStringLiteral("*.txt"));
-    dialog.setFilter2Text(texts::FilterName(texts::FileKind::Zeltra));
-    dialog.setFilter2Suffix(QStringLiteral("*.zlt"));
-    dialog.setFilter3Text(texts::FilterName(texts::FileKind::Word));
-    dialog.setFilter3Suffix(QStringLiteral("*.doc"));
-    dialog.setFilter4Text(texts::FilterName(texts::FileKind::Excel));
-    dialog.setFilter4Suffix(QStringLiteral("*.xls"));
-    dialog.setFilter5Text(texts::FilterName(texts::FileKind::All));
-    dialog.setFilter5Suffix(QStringLiteral("*.*"));
-    dialog.setDefaultFileName(FromUtf8(FileNameOf(Utf8(current), PathStyle::Native)));
-    const QString chosen = dialog.ShowOpen(winId());
-    if (chosen.isEmpty()) {
-        return;
-    }
-    form_.QuellDatei->setText(chosen);
-    SourceStep(chosen, true);
-}
-
-void Zeltra::QuellDatei_DblClick()
-{
-    DateiOeffnen_Click();
-}
-
-// A drop takes the first of the dropped files; the file itself is neither
-// moved nor copied. Anything but a list of files changes nothing.
-void Zeltra::QuellDatei_OLEDragDrop(const QMimeData& Data)
-{
-    if (running_) {
-        return;
-    }
-    const QStringList files = FileField::DroppedFiles(Data);
-    if (files.isEmpty()) {
-        return;
-    }
-    form_.QuellDatei->setText(files.first());
-    SourceStep(form_.QuellDatei->text(), true);
-}
-
-// The save dialog replaces the target and nothing else.
-void Zeltra::DateiSpeichern_Click()
-{
-    if (running_) {
-        return;
-    }
-    const QString current = form_.ZielDatei->text();
-    FileDialog dialog(platform_.fileDialogs, platform_.messages);
-    dialog.setDialogTitle(texts::DialogTitle(true));
-    dialog.setDefaultExt(QStringLiteral("zlt"));
-    dialog.setInitDir(FromUtf8(FolderOf(Utf8(current), PathStyle::Native)));
-    dialog.setFlags(DIALOG_FLAGS);
-    dialog.setFilter1Text(texts::FilterName(texts::FileKind::Zlt));
-    dialog.setFilter1Suffix(QStringLiteral("*.zlt"));
-    dialog.setFilter2Text(texts::FilterName(texts::FileKind::All));
-    dialog.setFilter2Suffix(QStringLiteral("*.*"));
-    dialog.setDefaultFileName(FromUtf8(FileNameOf(Utf8(current), PathStyle::Native)));
-    const QString chosen = dialog.ShowSave(winId());
-    if (!chosen.isEmpty()) {
-        form_.ZielDatei->setText(chosen);
-    }
-}
-
-void Zeltra::ZielDatei_DblClick()
-{
-    DateiSpeichern_Click();
 }
 
 // Encrypts or decrypts the source into the target. The key setting is read
@@ -518,35 +416,12 @@ bool Zeltra::PathsDefined()
     return true;
 }
 
-void Zeltra::ShowTargetUndefined()
-{
-    platform_.messages.Show(texts::FieldUndefined(texts::Caption::TargetFile), MessageStyle::OkOnly,
-                            texts::CaptionOf(texts::Caption::TargetFile));
-}
-
 // A wrong key reads "Walzenstellung oder Schlüssel sind falsch"; every other
 // refusal says what went wrong with which file.
 void Zeltra::ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target)
 {
     platform_.messages.Show(FromUtf8(DescribeError(status, Printable(source), Printable(target))),
                             MessageStyle::OkCritical, texts::Title());
-}
-
-// Deletes the file that the target field names; a failure is shown with the
-// system's description of it.
-void Zeltra::Loeschen_Click()
-{
-    if (running_) {
-        return;
-    }
-    const QString target = form_.ZielDatei->text();
-    if (target.isEmpty()) {
-        ShowTargetUndefined();
-        return;
-    }
-    if (const std::error_code error = platform_.files.RemoveDurably(Utf8(target))) {
-        platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, texts::Title());
-    }
 }
 
 // Ends the program; closing the window runs the exit handling, which may
