@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Zeltra's run: Start_Click and what it checks before the target is touched
+// (the fields, the key setting, an existing target), how it tells a
+// failure, and handing a decrypted file to the desktop.
+#include "zeltra.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "field_hold.h"
+#include "file_field.h"
+#include "format/zlt_format.h"
+#include "key/key_entry.h"
+#include "key_text.h"
+#include "printable.h"
+#include "run_feedback.h"
+#include "text_conversion.h"
+#include "transform/file_transform.h"
+#include "transform_messages.h"
+#include "window_texts.h"
+
+namespace zeltra {
+
+// Encrypts or decrypts the source into the target. The key setting is read
+// and its keystream derived first; the run refuses a wrong key before the
+// target is touched, replaces an existing target only when the person
+// agrees, and lets the target appear only once it is complete.
+//
+// Once the run has begun, the start button counts the percent done and the
+// window stays alive on this thread (RunFeedback): input is swallowed, and
+// Escape or a click on the button cancels, which leaves no target and no
+// message. An end asked for meanwhile (the title bar, "Beenden",
+// "Ausschalten") cancels too and is carried out once the run has unwound;
+// pressing Start during the run cancels it instead of starting another.
+// From the question about an existing target to the end of the run, the
+// handlers that would change the key setting, the fields or the files do
+// nothing, however they are reached, and the fields are held as they are
+// (FieldHold).
+void Zeltra::Start_Click()
+{
+    if (running_) {
+        if (run_ != nullptr) {
+            run_->Cancel();
+        }
+        return;
+    }
+    // Empty fields are said first: a key setting is worth judging only once
+    // there is something to use it on.
+    if (!PathsDefined()) {
+        return;
+    }
+    const KeySetting key = ReadKeySetting();
+    if (!KeySettingUsable(key)) {
+        return;
+    }
+    const PreparedKey prepared = PrepareKey(key);
+    const std::string source = Utf8(form_.QuellDatei->text());
+    const std::string target = Utf8(form_.ZielDatei->text());
+    bool decrypting = false;
+    bool openAfter = false;
+    // What the run saw of both files, so that nothing is read again to tell
+    // later whether the person changed them. Only a decrypted file is
+    // judged that way; an encrypted one needs only its identity.
+    RunFingerprints fingerprints;
+    fingerprints.digests = IsEncryptedName(source);
+    TransformSettings settings;
+    settings.fingerprints = &fingerprints;
+    std::optional<RunFeedback> feedback;
+    TransformObserver observer;
+    observer.confirmReplace = [this, &source](const std::string& path) { return MayReplace(path, source); };
+    observer.begun = [&](Direction direction, std::uint64_t) {
+        decrypting = direction == Direction::Decrypt;
+        openAfter = decrypting && form_.Starten->isChecked();
+        run_ = &feedback.emplace(*form_.Start, *form_.Beenden2, [this] { EndAfterRun(); });
+    };
+    observer.progress = [&](std::uint64_t done, std::uint64_t total) { feedback->Progress(done, total); };
+    observer.stop = [&] { return feedback->Cancelled(); };
+    observer.beforeNaming = [&] { return feedback->CancelledBeforeNaming(); };
+    running_ = true;
+    std::optional<FieldHold> hold(std::in_place, *this);
+    const TransformStatus done = TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), prepared,
+                                               observer, settings, platform_.files);
+    run_ = nullptr;
+    feedback.reset();
+    hold.reset();
+    running_ = false;
+    if (endPending_) {
+        endPending_ = false;
+        Beenden_Click();
+        return;
+    }
+    if (done.error == TransformError::NotReplaced || done.error == TransformError::Interrupted) {
+        return; // the person said no or cancelled; nothing was written
+    }
+    if (!done.ok()) {
+        ShowTransformFailure(done, source, target);
+        return;
+    }
+    written_.Remember(target, fingerprints.target.identity);
+    if (decrypting) {
+        decrypted_.Remember(target, source, key, fingerprints);
+    }
+    if (openAfter) {
+        OpenDecrypted(FromUtf8(target));
+    }
+}
+
+// Hands the decrypted file to the desktop. When it cannot be opened, the
+// person learns so, whenever the desktop's opener says it; the file stays.
+void Zeltra::OpenDecrypted(const QString& file)
+{
+    platform_.shell.Open(file, [window = QPointer<Zeltra>(this), file] {
+        if (window) {
+            window->platform_.messages.Show(texts::OpenFailedNotice(Utf8(file)), MessageStyle::OkOnly, texts::Title());
+        }
+    });
+}
+
+// KeyGen and the check value are defined only for a complete key setting;
+// rotor letters or a key text with a character the code page lacks would not
+// be the ones typed.
+bool Zeltra::KeySettingUsable(const KeySetting& key)
+{
+    const TransformStatus usable = KeySettingStatus(key);
+    if (!usable.ok()) {
+        ShowTransformFailure(usable, {}, {});
+        return false;
+    }
+    return KeySettingConvertible();
+}
+
+// Masked rotor letters stay masked in the message.
+bool Zeltra::KeySettingConvertible()
+{
+    std::optional<std::string> refusal = RotorLettersRefusal(Utf8(JoinedRotorLetters()), form_.Anzeigen->isChecked());
+    if (!refusal) {
+        refusal = KeyTextRefusal(Utf8(form_.Kennwort->text()));
+    }
+    if (refusal) {
+        platform_.messages.Show(FromUtf8(*refusal), MessageStyle::OkCritical, texts::Title());
+    }
+    return !refusal;
+}
+
+// A wrong key setting can pass the check value and give wrong bytes, so a
+// file under the target name is replaced only after asking; Return and
+// Escape keep it. A file this run wrote and nobody changed since is not
+// worth the question.
+bool Zeltra::MayReplace(const std::string& target, const std::string& source)
+{
+    if (written_.Unchanged(target)) {
+        return true;
+    }
+    const QString question = texts::ReplaceQuestion(target, source, IsEncryptedName(source));
+    return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, texts::Title()) ==
+           Answer::Yes;
+}
+
+// The source is checked first.
+bool Zeltra::PathsDefined()
+{
+    if (form_.QuellDatei->text().isEmpty()) {
+        platform_.messages.Show(texts::FieldUndefined(texts::Caption::SourceFile), MessageStyle::OkOnly,
+                                texts::CaptionOf(texts::Caption::SourceFile));
+        return false;
+    }
+    if (form_.ZielDatei->text().isEmpty()) {
+        ShowTargetUndefined();
+        return false;
+    }
+    return true;
+}
+
+// A wrong key reads "Walzenstellung oder Schlüssel sind falsch"; every other
+// refusal says what went wrong with which file.
+void Zeltra::ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target)
+{
+    platform_.messages.Show(FromUtf8(DescribeError(status, Printable(source), Printable(target))),
+                            MessageStyle::OkCritical, texts::Title());
+}
+
+} // namespace zeltra
