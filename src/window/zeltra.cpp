@@ -3,39 +3,20 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstddef>
 #include <optional>
-#include <set>
 #include <string>
-#include <system_error>
-#include <utility>
-#include <vector>
 
-#include "exit_feedback.h"
-#include "exit_settlement.h"
-#include "field_hold.h"
-#include "file_dialog.h"
-#include "file_dialog_request.h"
 #include "file_field.h"
-#include "format/zlt_format.h"
-#include "key/check_value.h"
-#include "key/codepage.h"
 #include "key/generators.h"
 #include "key/key_entry.h"
-#include "key_text.h"
-#include "path_helpers.h"
-#include "printable.h"
-#include "run_feedback.h"
 #include "text_conversion.h"
 #include "text_helpers.h"
-#include "transform/file_transform.h"
-#include "transform_messages.h"
 #include "window_texts.h"
 
 namespace zeltra {
@@ -246,102 +227,6 @@ void Zeltra::WalzenKode_Click()
     }
     form_.Walze->setText(JoinedRotorLetters());
     KennwortGenerator(SeedMode::Walze);
-}
-
-// An end during a run: the run stops, and the end follows once it has
-// unwound.
-void Zeltra::EndAfterRun()
-{
-    endPending_ = true;
-    run_->Cancel();
-}
-
-void Zeltra::EndOfSession()
-{
-    if (run_ != nullptr) {
-        run_->Cancel();
-    }
-    if (exitWork_ != nullptr) {
-        exitWork_->Stop();
-    }
-}
-
-// Ends the program; closing the window runs the exit handling, which may
-// keep it running when the person cancels.
-void Zeltra::Beenden_Click()
-{
-    // Ending again while the exit handling works: it stops.
-    if (exitWork_ != nullptr) {
-        exitWork_->Stop();
-        return;
-    }
-    if (close()) {
-        QCoreApplication::quit();
-    }
-}
-
-void Zeltra::Beenden2_Click()
-{
-    Beenden_Click();
-}
-
-void Zeltra::closeEvent(QCloseEvent* event)
-{
-    if (run_ != nullptr) {
-        EndAfterRun();
-        event->ignore();
-        return;
-    }
-    // Closed again while the exit handling reads or encrypts: it stops, and
-    // the first close ends the program.
-    if (exitWork_ != nullptr) {
-        exitWork_->Stop();
-        event->ignore();
-        return;
-    }
-    if (!ExitHandling(true)) {
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-}
-
-// Runs to its end once, whichever way the program ends, and settles the
-// files this run decrypted (ExitSettlement): changed ones are asked about,
-// unchanged ones deleted with "Zieldatei auto löschen" ticked. Abbrechen
-// leaves everything as it was; it returns false then, and the program goes
-// on. Closing the window again while files are read or encrypted stops
-// that work and ends the program.
-bool Zeltra::ExitHandling(bool personPresent)
-{
-    if (exitHandled_) {
-        return true;
-    }
-    if (exitRunning_) {
-        return false;
-    }
-    exitRunning_ = true;
-    // Meanwhile, as during a run, the handlers that would change the key
-    // setting, the fields or the files do nothing, and the fields stay as
-    // they are: the exit's questions and work see the window as it was.
-    const bool wasRunning = std::exchange(running_, true);
-    bool settled = false;
-    {
-        const FieldHold hold(*this);
-        ExitFeedback feedback(*form_.Start, *form_.Beenden2);
-        exitWork_ = &feedback;
-        ExitSettlement settlement(decrypted_, personPresent ? &platform_.messages : nullptr, texts::Title(),
-                                  form_.DateiLoeschen->isChecked(), feedback);
-        settled = settlement.Run();
-        exitWork_ = nullptr;
-    }
-    running_ = wasRunning;
-    exitRunning_ = false;
-    if (settled) {
-        exitHandled_ = true;
-        decrypted_.Forget();
-    }
-    return settled;
 }
 
 // Writes a new key text of the selected depth into Kennwort.
