@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Zeltra's construction, its start with a file on the command line, and the
+// handlers of the key setting: the rotor fields, masking, the key depth and
+// the generators.
 #include "zeltra.h"
 
 #include <QAction>

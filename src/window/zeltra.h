@@ -56,6 +56,7 @@ public:
     KeySetting ReadKeySetting() const;
 
 public slots:
+    // The key setting (zeltra.cpp).
     void Walze_Change();
     void Nummer_Change();
     void Anzeigen_Click();
@@ -66,13 +67,16 @@ public slots:
     void GeneratorZlt_Click();
     void Generator_Click();
     void WalzenKode_Click();
+    // The source and target fields (zeltra_files.cpp).
     void DateiOeffnen_Click();
     void QuellDatei_DblClick();
     void QuellDatei_OLEDragDrop(const QMimeData& Data);
     void DateiSpeichern_Click();
     void ZielDatei_DblClick();
-    void Start_Click();
     void Loeschen_Click();
+    // The run (zeltra_run.cpp).
+    void Start_Click();
+    // The ends (zeltra_exit.cpp).
     void Beenden_Click();
     void Beenden2_Click();
     // The session ends or a termination signal came: a running transform
@@ -89,24 +93,31 @@ private:
     // Seed modes of the key text generator.
     enum class SeedMode : std::int16_t { Zeit = 1, Walze = 2 };
 
+    // Construction and the key setting (zeltra.cpp).
     void Connect();
     void Form_Load();
     void CommandLineStep();
+    QString JoinedRotorLetters() const;
+    void KennwortGenerator(SeedMode mode);
+    int KeyDepth() const;
+    void SetMasked(bool masked);
+
+    // The source and target fields (zeltra_files.cpp).
     void SourceStep(const QString& source, bool tickDateiLoeschen);
+    void ShowTargetUndefined();
+
+    // The run and its checks (zeltra_run.cpp).
     bool KeySettingUsable(const KeySetting& key);
     bool KeySettingConvertible();
     bool PathsDefined();
     bool MayReplace(const std::string& target, const std::string& source);
     void OpenDecrypted(const QString& file);
-    void ShowTargetUndefined();
-    void EndAfterRun();
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
+
+    // The ends (zeltra_exit.cpp).
+    void EndAfterRun();
     // False when the person cancelled the end.
     bool ExitHandling(bool personPresent);
-    QString JoinedRotorLetters() const;
-    void KennwortGenerator(SeedMode mode);
-    int KeyDepth() const;
-    void SetMasked(bool masked);
 
     ZeltraForm form_;
     Platform platform_;
