@@ -17,6 +17,7 @@
 #include "failing_file_system.h"
 #include "format/zlt_format.h"
 #include "io/file_system.h"
+#include "io/temporary_name.h"
 #include "temp_dir.h"
 
 namespace zeltra {
@@ -265,6 +266,33 @@ TEST(TemporaryFileTest, UnnamedUntilNamed)
     EXPECT_EQ(fs::path(tempPath).filename().string().rfind(".zeltra-", 0), 0U);
     EXPECT_EQ(test::ReadFile(tempPath), "ab");
     EXPECT_EQ(fs::status(tempPath).permissions(), fs::perms(0640));
+}
+
+// Only names of the exact form are temporary files of a run: a wrong
+// character at the first, a middle or the last of the eight places, a wrong
+// length, prefix or suffix makes a name that is not one.
+TEST(TemporaryNameTest, OnlyTheExactFormIsOne)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".zeltra-abcdefgh.tmp", true},   {".zeltra-a1b2c3d4.tmp", true},
+        {".zeltra-00000000.tmp", true},   {".zeltra-Abcdefgh.tmp", false},
+        {".zeltra-abcDefgh.tmp", false},  {".zeltra-abcdefgH.tmp", false},
+        {".zeltra--bcdefgh.tmp", false},  {".zeltra-abc.efgh.tmp", false},
+        {".zeltra-abcdefg_.tmp", false},  {".zeltra-abcdefg.tmp", false},
+        {".zeltra-abcdefghi.tmp", false}, {"zeltra-abcdefgh.tmp", false},
+        {".Zeltra-abcdefgh.tmp", false},  {".zeltra-abcdefgh.tmq", false},
+        {".zeltra-abcdefgh.tmp~", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsTemporaryName(c.name), c.temporary) << c.name;
+    }
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = TemporaryName();
+        EXPECT_TRUE(IsTemporaryName(name)) << name;
+    }
 }
 
 TEST(CurrentUmaskTest, IsTheProcesssMask)

@@ -64,16 +64,36 @@ std::string ExpectedZlt()
     return expected;
 }
 
-// The file layer of a run: with or without files that have no name (the
-// named temporary file of exFAT, FAT and some network file systems).
+// The roads by which a result gets its name, as its file system allows:
+// a file without a name linked to it; a named temporary file renamed
+// without replacing; where that rename is missing (exFAT through FUSE,
+// network file systems), a second link and the temporary name removed;
+// where links are missing too, a look right before a plain rename.
+enum class Road { Unnamed, RenameWithoutReplacing, SecondLink, LookThenRename };
+const Road kRoads[] = {Road::Unnamed, Road::RenameWithoutReplacing, Road::SecondLink, Road::LookThenRename};
+
+// The file layer of a run that takes road.
 struct Files {
-    explicit Files(bool unnamed) : layer(unnamed ? Step::None : Step::CreateUnnamedTemporary, 1, EOPNOTSUPP) {}
+    explicit Files(Road road)
+    {
+        using Feature = FailingFileSystem::Feature;
+        const Feature lacking[] = {Feature::UnnamedFiles, Feature::RenameWithoutReplacing, Feature::SecondLink};
+        for (int i = 0; i < static_cast<int>(road); ++i) {
+            layer.Lacks(lacking[i]);
+        }
+    }
     FailingFileSystem layer;
 };
 
-const char* Kind(bool unnamed)
+const char* Kind(Road road)
 {
-    return unnamed ? "unnamed temporary file" : "named temporary file";
+    switch (road) {
+    case Road::Unnamed: return "unnamed temporary file";
+    case Road::RenameWithoutReplacing: return "named temporary file";
+    case Road::SecondLink: return "named temporary file, no renameat2";
+    case Road::LookThenRename: return "named temporary file, no renameat2, no links";
+    }
+    return "";
 }
 
 // Records the questions and gives the answers in turn (then no).
@@ -126,12 +146,12 @@ TEST(TargetAppearingTest, IsOfferedWhenTheResultIsNamed)
         {"before the naming, Ja", Step::Rename, true},
         {"before the naming, replace whatever is there", Step::Rename, std::nullopt},
     };
-    for (const bool unnamed : {true, false}) {
+    for (const Road road : kRoads) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", " + Kind(unnamed));
+            SCOPED_TRACE(std::string(c.name) + ", " + Kind(road));
             TempDir dir;
             WriteFile(dir / "brief.txt", kPlain);
-            Files files(unnamed);
+            Files files(road);
             files.layer.Before(c.when, [&] { WriteFile(dir / "brief.zlt", kAppeared); });
             Questions questions{{c.answer.value_or(false)}, {}};
             const TransformObserver observer = c.answer ? Asking(questions) : TransformObserver{};
@@ -157,14 +177,14 @@ TEST(TargetAppearingTest, IsOfferedWhenTheResultIsNamed)
 // the second finds it at its naming and asks: a no keeps the first result.
 TEST(TargetAppearingTest, TwoRunsRacingForOneName)
 {
-    for (const bool unnamed : {true, false}) {
+    for (const Road road : kRoads) {
         for (const bool yes : {false, true}) {
-            SCOPED_TRACE(std::string(Kind(unnamed)) + (yes ? ", Ja" : ", Nein"));
+            SCOPED_TRACE(std::string(Kind(road)) + (yes ? ", Ja" : ", Nein"));
             TempDir dir;
             WriteFile(dir / "bericht.2023.txt", "2023");
             WriteFile(dir / "bericht.2024.txt", "2024");
-            Files firstFiles(unnamed);
-            Files secondFiles(unnamed);
+            Files firstFiles(road);
+            Files secondFiles(road);
             Questions firstQuestions;
             Questions secondQuestions{{yes}, {}};
             FileTransform first(firstFiles.layer);
@@ -221,17 +241,17 @@ TEST(ConsentTest, HoldsOnlyForTheFileAgreedTo)
         {"untouched", [](const std::string&) {}, false},
         {"gone", [](const std::string& target) { fs::remove(target); }, false},
     };
-    for (const bool unnamed : {true, false}) {
+    for (const Road road : kRoads) {
         for (const Step when : {Step::Sync, Step::NameTemporary}) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(c.name) + (when == Step::Sync ? ", before the sync, " : ", before naming, ") +
-                             Kind(unnamed));
+                             Kind(road));
                 TempDir dir;
                 WriteFile(dir / "brief.txt", kPlain);
                 WriteFile(dir / "brief.zlt", "Ein alter Brief");
                 SetOldTime(dir / "brief.zlt");
                 const std::string target = dir / "brief.zlt";
-                Files files(unnamed);
+                Files files(road);
                 files.layer.Before(when, [&] { c.change(target); });
                 Questions questions{{true, false}, {}};
 
@@ -262,10 +282,10 @@ TEST(FolderSwapTest, TheFolderALinkLeadsToGetsNothing)
 {
     for (const bool existing : {false, true}) {
         for (const Step when : {Step::Sync, Step::Rename}) {
-            for (const bool unnamed : {true, false}) {
+            for (const Road road : kRoads) {
                 SCOPED_TRACE(std::string(existing ? "replacing" : "new target") +
                              (when == Step::Sync ? ", swapped before the sync, " : ", swapped before the naming, ") +
-                             Kind(unnamed));
+                             Kind(road));
                 TempDir dir;
                 fs::create_directory(dir / "ordner");
                 fs::create_directory(dir / "geschuetzt");
@@ -274,7 +294,7 @@ TEST(FolderSwapTest, TheFolderALinkLeadsToGetsNothing)
                 if (existing) {
                     WriteFile(dir / "ordner/brief.zlt", "alt");
                 }
-                Files files(unnamed);
+                Files files(road);
                 files.layer.Before(when, [&] {
                     fs::rename(dir / "ordner", dir / "ordner.alt");
                     fs::create_directory_symlink(dir / "geschuetzt", dir / "ordner");
@@ -512,6 +532,36 @@ TEST(DescriptorTest, AStalledPipeWaitsOnlyUntilAnInterruption)
 }
 
 // ---------------------------------------------------------------------------
+// Every road to the name
+
+// However the file system lets the result get its name, no other name of it
+// stays: after a new target and after a replaced one the folder holds the
+// source and the result alone, and the result has no second link.
+TEST(NamingRoadTest, LeavesNoHiddenName)
+{
+    for (const Road road : kRoads) {
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(std::string(Kind(road)) + (replacing ? ", replacing" : ", new target"));
+            TempDir dir;
+            WriteFile(dir / "brief.txt", kPlain);
+            if (replacing) {
+                WriteFile(dir / "brief.zlt", kAppeared);
+            }
+            Files files(road);
+
+            const TransformStatus status = TransformFile(dir / "brief.txt", dir / "brief.zlt", kKey, {}, files.layer);
+
+            ASSERT_TRUE(status.ok()) << static_cast<int>(status.error);
+            EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+            EXPECT_TRUE(ReadFile(dir / "brief.zlt") == ExpectedZlt());
+            struct stat st {};
+            ASSERT_EQ(::lstat((dir / "brief.zlt").c_str(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1U);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Leftovers where the file system has no unnamed files
 
 // The temporary files in a folder, as the file layer names them.
@@ -583,6 +633,29 @@ TEST(LeftoversTest, KilledRunsFileGoesWithTheNextRunLiveAndYoungOnesStay)
     EXPECT_EQ(dir.listing(), others + " alt.zlt brief.txt jung.zlt");
     EXPECT_EQ(ReadFile(dir / ".zeltra-gesperrt.tmp"), "lebt");
     ::close(live);
+}
+
+// Without locks (a file system that keeps none) no run can tell a live
+// run's file from a leftover: a file under the pattern stays, however old,
+// and the run still gets its result.
+TEST(LeftoversTest, WithoutLocksNothingIsTakenForALeftover)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", kPlain);
+    WriteFile(dir / ".zeltra-abcdefgh.tmp", "alt");
+    FailingFileSystem files;
+    files.Lacks(FailingFileSystem::Feature::Locks);
+    files.Lacks(FailingFileSystem::Feature::UnnamedFiles);
+    files.ShiftClock(LEFTOVER_AGE + std::chrono::seconds(50));
+    std::size_t removed = 0;
+    TransformObserver observer;
+    observer.leftoversRemoved = [&](std::size_t count, std::uint64_t) { removed += count; };
+
+    ASSERT_TRUE(TransformFile(dir / "brief.txt", dir / "brief.zlt", kKey, observer, files).ok());
+
+    EXPECT_EQ(removed, 0U);
+    EXPECT_EQ(dir.listing(), ".zeltra-abcdefgh.tmp brief.txt brief.zlt");
+    EXPECT_EQ(ReadFile(dir / ".zeltra-abcdefgh.tmp"), "alt");
 }
 
 // ---------------------------------------------------------------------------

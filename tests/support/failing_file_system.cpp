@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failing_file_system.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace zeltra::test {
@@ -59,7 +60,28 @@ std::error_code FailingFileSystem::CreateTemporary(const Descriptor& folder, std
 
 std::error_code FailingFileSystem::CreateUnnamedTemporary(const Descriptor& folder, File& file)
 {
-    return Hit(Step::CreateUnnamedTemporary) ? error_ : PosixFileSystem::CreateUnnamedTemporary(folder, file);
+    if (Hit(Step::CreateUnnamedTemporary)) {
+        return error_;
+    }
+    return Lacking(Feature::UnnamedFiles) ? Errno(EOPNOTSUPP) : PosixFileSystem::CreateUnnamedTemporary(folder, file);
+}
+
+std::error_code FailingFileSystem::RenameWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                                          const std::string& to)
+{
+    return Lacking(Feature::RenameWithoutReplacing) ? Errno(EINVAL)
+                                                    : PosixFileSystem::RenameWithoutReplacing(folder, from, to);
+}
+
+std::error_code FailingFileSystem::LinkWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                                        const std::string& to)
+{
+    return Lacking(Feature::SecondLink) ? Errno(EPERM) : PosixFileSystem::LinkWithoutReplacing(folder, from, to);
+}
+
+std::error_code FailingFileSystem::Lock(int fd)
+{
+    return Lacking(Feature::Locks) ? Errno(ENOLCK) : PosixFileSystem::Lock(fd);
 }
 
 std::error_code FailingFileSystem::Write(std::FILE* file, const unsigned char* data, std::size_t n)

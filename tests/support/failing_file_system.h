@@ -43,6 +43,17 @@ public:
         Count
     };
 
+    // What a file system can lack; one without it refuses the call as such
+    // file systems do (exFAT through FUSE, some network file systems), so
+    // that the other road is taken.
+    enum class Feature {
+        RenameWithoutReplacing, // renameat2(RENAME_NOREPLACE): EINVAL
+        SecondLink,             // linkat of a named file: EPERM
+        UnnamedFiles,           // O_TMPFILE: EOPNOTSUPP
+        Locks,                  // flock: ENOLCK
+        Count
+    };
+
     FailingFileSystem() : FailingFileSystem(Step::None, 0, 0) {}
     FailingFileSystem(Step step, int nth, int error) : step_(step), nth_(nth), error_(Errno(error)) {}
 
@@ -70,6 +81,14 @@ public:
     std::error_code SyncFolder(const Descriptor& folder) override;
     std::error_code Remove(const std::string& path) override;
     std::chrono::system_clock::time_point Now() override;
+    std::error_code RenameWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                           const std::string& to) override;
+    std::error_code LinkWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                         const std::string& to) override;
+    std::error_code Lock(int fd) override;
+
+    // From now on the file system lacks feature.
+    void Lacks(Feature feature) { lacks_[static_cast<int>(feature)] = true; }
 
     // Runs hook once, right before the first call of step does its work.
     void Before(Step step, std::function<void()> hook);
@@ -83,6 +102,7 @@ public:
 
 private:
     bool Hit(Step step);
+    bool Lacking(Feature feature) const { return lacks_[static_cast<int>(feature)]; }
 
     Step step_;
     int nth_;
@@ -90,6 +110,7 @@ private:
     int calls_[static_cast<int>(Step::Count)] = {};
     std::function<void()> hooks_[static_cast<int>(Step::Count)];
     std::chrono::seconds clockShift_{0};
+    bool lacks_[static_cast<int>(Feature::Count)] = {};
     bool fired_ = false;
 };
 

@@ -53,6 +53,19 @@ public:
                             const std::string& name) override;
     std::error_code RenameAt(const Descriptor& folder, const std::string& from, const std::string& to) override;
 
+    // The calls whose absence sends a step down another road (a file system
+    // without such a rename, without hard links, without locks): a test's
+    // file layer refuses them as such a file system does, so that every
+    // road is taken.
+    // renameat2 with RENAME_NOREPLACE: EEXIST where to exists.
+    virtual std::error_code RenameWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                                   const std::string& to);
+    // A second name for from (linkat): EEXIST where to exists.
+    virtual std::error_code LinkWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                                 const std::string& to);
+    // An exclusive lock on the open file (flock, never waiting).
+    virtual std::error_code Lock(int fd);
+
     // The leftovers of killed runs (posix_leftovers.cpp).
     std::error_code RemoveLeftovers(const Descriptor& folder, Leftovers& removed) override;
     std::chrono::system_clock::time_point Now() override;

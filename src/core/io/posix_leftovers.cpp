@@ -30,8 +30,8 @@ std::chrono::system_clock::time_point ChangeTimeOf(const struct stat& st)
 // Removes name in folder when it is a leftover: a regular file whose status
 // last changed more than LEFTOVER_AGE before now and that no run holds
 // locked. True when it was removed; its size in bytes.
-bool RemoveIfLeftover(const Descriptor& folder, const std::string& name, std::chrono::system_clock::time_point now,
-                      std::uint64_t& bytes)
+bool RemoveIfLeftover(PosixFileSystem& files, const Descriptor& folder, const std::string& name,
+                      std::chrono::system_clock::time_point now, std::uint64_t& bytes)
 {
     // Without O_NONBLOCK a pipe under the name would wait for a writer.
     const Descriptor file(
@@ -42,7 +42,7 @@ bool RemoveIfLeftover(const Descriptor& folder, const std::string& name, std::ch
     }
     // A live run holds its file locked; a lock that cannot be taken for any
     // reason leaves the file alone.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (files.Lock(file.get())) {
         return false;
     }
     struct stat there {};
@@ -81,7 +81,7 @@ std::error_code PosixFileSystem::RemoveLeftovers(const Descriptor& folder, Lefto
     ::closedir(entries);
     for (const std::string& name : names) {
         std::uint64_t bytes = 0;
-        if (RemoveIfLeftover(folder, name, now, bytes)) {
+        if (RemoveIfLeftover(*this, folder, name, now, bytes)) {
             ++removed.count;
             removed.bytes += bytes;
         }

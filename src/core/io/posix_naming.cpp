@@ -73,7 +73,7 @@ std::error_code PosixFileSystem::HoldWritten(std::FILE* file, Descriptor& held)
     held.reset(fd);
     // The lock belongs to the file's open description, which the stream and
     // this descriptor share: it lasts until both are closed.
-    [[maybe_unused]] const int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    [[maybe_unused]] const std::error_code locked = Lock(fd);
     return {};
 }
 
@@ -108,21 +108,22 @@ std::error_code PosixFileSystem::NameNew(const Descriptor& held, const Descripto
                    ? std::error_code{}
                    : LastError(EIO);
     }
-    if (::renameat2(at, tempName.c_str(), at, name.c_str(), RENAME_NOREPLACE) == 0) {
-        return {};
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return LastError(EIO);
+    const std::error_code renamed = RenameWithoutReplacing(folder, tempName, name);
+    if (renamed != std::errc::invalid_argument && renamed != std::errc::function_not_supported &&
+        renamed != std::errc::operation_not_supported) {
+        return renamed;
     }
     // A file system without that kind of rename: a second link fails on an
     // existing name too; the temporary name goes after it.
-    errno = 0;
-    if (::linkat(at, tempName.c_str(), at, name.c_str(), 0) == 0) {
+    const std::error_code linked = LinkWithoutReplacing(folder, tempName, name);
+    if (!linked) {
+        // The result has its name; a temporary name that stays is a leftover.
         ::unlinkat(at, tempName.c_str(), 0);
         return {};
     }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
-        return LastError(EIO);
+    if (linked != std::errc::operation_not_permitted && linked != std::errc::operation_not_supported &&
+        linked != std::errc::function_not_supported && linked != std::errc::too_many_links) {
+        return linked;
     }
     // Neither (FAT, exFAT through FUSE): a look right before the rename is
     // all there is; what appears in between is replaced.
@@ -136,6 +137,27 @@ std::error_code PosixFileSystem::NameNew(const Descriptor& held, const Descripto
     }
     errno = 0;
     return ::renameat(at, tempName.c_str(), at, name.c_str()) == 0 ? std::error_code{} : LastError(EIO);
+}
+
+std::error_code PosixFileSystem::RenameWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                                        const std::string& to)
+{
+    errno = 0;
+    return ::renameat2(folder.get(), from.c_str(), folder.get(), to.c_str(), RENAME_NOREPLACE) == 0 ? std::error_code{}
+                                                                                                    : LastError(EIO);
+}
+
+std::error_code PosixFileSystem::LinkWithoutReplacing(const Descriptor& folder, const std::string& from,
+                                                      const std::string& to)
+{
+    errno = 0;
+    return ::linkat(folder.get(), from.c_str(), folder.get(), to.c_str(), 0) == 0 ? std::error_code{} : LastError(EIO);
+}
+
+std::error_code PosixFileSystem::Lock(int fd)
+{
+    errno = 0;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? std::error_code{} : LastError(EIO);
 }
 
 std::error_code PosixFileSystem::RenameAt(const Descriptor& folder, const std::string& from, const std::string& to)
