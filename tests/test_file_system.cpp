@@ -257,7 +257,8 @@ TEST(TemporaryFileTest, UnnamedUntilNamed)
     ASSERT_EQ(files.CreateTemporary(dir / "ziel.zlt", tempPath, file), std::error_code{});
     const unsigned char data[] = {'a', 'b'};
     ASSERT_EQ(files.Write(file.get(), data, 2), std::error_code{});
-    ASSERT_EQ(files.SetAttributes(file.get(), FileAttributes{0640, false, 0, 0, {}, false}), std::error_code{});
+    ASSERT_EQ(files.SetAttributes(::fileno(file.get()), FileAttributes{0640, false, 0, 0, {}, false}),
+              std::error_code{});
     ASSERT_EQ(files.Sync(file.get()), std::error_code{});
     ASSERT_EQ(files.NameTemporary(file.get(), dir / "ziel.zlt", tempPath), std::error_code{});
     ASSERT_EQ(files.CloseWritten(file), std::error_code{});

@@ -637,7 +637,7 @@ TEST_F(FileTransformTest, ResultGetsTheTargetsOrTheSourcesPermissions)
 class WithoutAccessLists : public PosixFileSystem {
 public:
     std::error_code ReadAccessList(int, AccessList&) override { return Refused(); }
-    std::error_code WriteAccessList(std::FILE*, const AccessList&) override { return Refused(); }
+    std::error_code WriteAccessList(int, const AccessList&) override { return Refused(); }
     int asked = 0;
 
 private:
@@ -817,6 +817,52 @@ TEST_F(FileTransformAccessListTest, NewTargetTakesTheSourcesListWithinTheUmask)
     }
 }
 
+// The result gets its mode, owner and list only once it has its name, so
+// that no name of it is readable by others before; where they cannot be
+// given then, the complete result stays in place, with no list that lets
+// anyone else read it, and the run says so.
+TEST_F(FileTransformAccessListTest, AttributesThatCannotBeGivenLeaveTheResultUnshared)
+{
+    const std::string expected = [&] {
+        EXPECT_TRUE(TransformFile(dir / "brief.txt", dir / "probe.out", kKey).ok());
+        const std::string bytes = ReadFile(dir / "probe.out");
+        fs::remove(dir / "probe.out");
+        return bytes;
+    }();
+    const std::string source = SourceWithList(false, kPrivateWithReader);
+    struct Case {
+        FailingFileSystem::Step step;
+        bool targetExists;
+        unsigned mode; // 0: the status was given, only not synced
+    };
+    const Case cases[] = {
+        {FailingFileSystem::Step::SetAttributes, false, 0600},
+        {FailingFileSystem::Step::SetAttributes, true, 0600},
+        // The bits come first: those that grant no one more than the list.
+        {FailingFileSystem::Step::WriteAccessList, false, 0600},
+        {FailingFileSystem::Step::WriteAccessList, true, 0644},
+        {FailingFileSystem::Step::SyncHeld, false, 0},
+        {FailingFileSystem::Step::SyncHeld, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(test::StepName(c.step)) + (c.targetExists ? ", replacing" : ", new");
+        const std::string target =
+            c.targetExists ? TargetWithList("u::rw-,u:4343:rw-,g::r--,m::rw-,o::r--") : dir / "ziel.out";
+        FailingFileSystem failing(c.step, 1, EIO);
+        const TransformStatus status = TransformFile(source, target, kKey, {}, failing);
+        EXPECT_TRUE(failing.fired()) << name;
+        EXPECT_EQ(status.error, TransformError::AttributesFailed) << name;
+        EXPECT_EQ(status.systemError, EIO) << name;
+        EXPECT_EQ(dir.listing(), "brief.txt brief.zlt ziel.out") << name;
+        EXPECT_TRUE(ReadFile(target) == expected) << name;
+        if (c.mode != 0) {
+            EXPECT_EQ(ModeOf(target), c.mode) << name;
+            EXPECT_EQ(test::AccessListText(target).find(",u:4"), std::string::npos) << name;
+        }
+        fs::remove(target);
+    }
+}
+
 // Where the result cannot keep a list (its folder's file system keeps
 // none), it gets the bits that grant no one more than the list did: the
 // owning group's own entry, not the mask.
@@ -845,9 +891,9 @@ TEST_F(FileTransformAccessListTest, WhereNoListIsKeptTheBitsGrantNoMore)
     }
 }
 
-// A list that cannot be read or written fails the run like any other step:
-// nothing is left, and a target keeps its contents and list.
-TEST_F(FileTransformAccessListTest, AListThatCannotBeReadOrWrittenFailsTheRun)
+// A list that cannot be read fails the run like any other step: nothing is
+// left, and a target keeps its contents and list.
+TEST_F(FileTransformAccessListTest, AListThatCannotBeReadFailsTheRun)
 {
     struct Case {
         FailingFileSystem::Step step;
@@ -857,8 +903,6 @@ TEST_F(FileTransformAccessListTest, AListThatCannotBeReadOrWrittenFailsTheRun)
     const Case cases[] = {
         {FailingFileSystem::Step::ReadAccessList, true, TransformError::TargetNotWritable},
         {FailingFileSystem::Step::ReadAccessList, false, TransformError::SourceUnreadable},
-        {FailingFileSystem::Step::WriteAccessList, true, TransformError::WriteFailed},
-        {FailingFileSystem::Step::WriteAccessList, false, TransformError::WriteFailed},
     };
     const std::string source = SourceWithList(false, kPrivateWithReader);
     for (const Case& c : cases) {
@@ -1235,7 +1279,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          // The last chunk of the decryption: written while nothing
                                          // is left to read.
                                          FaultCase{Step::Write, 4, TransformError::WriteFailed},
-                                         FaultCase{Step::SetAttributes, 1, TransformError::WriteFailed},
                                          FaultCase{Step::Sync, 1, TransformError::WriteFailed},
                                          FaultCase{Step::NameTemporary, 1, TransformError::CommitFailed},
                                          FaultCase{Step::CloseWritten, 1, TransformError::WriteFailed},

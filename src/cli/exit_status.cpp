@@ -34,7 +34,8 @@ Failure FailureOf(TransformError error)
     case TransformError::SourceChanged:
     case TransformError::CommitFailed:
     case TransformError::TargetNameNotAllowed:
-    case TransformError::FolderSyncFailed: return Failure::File;
+    case TransformError::FolderSyncFailed:
+    case TransformError::AttributesFailed: return Failure::File;
     case TransformError::Interrupted: return Failure::Interrupted;
     }
     return Failure::File;

@@ -115,6 +115,8 @@ std::string Headline(TransformError error, const std::string& source, const std:
     case TransformError::FolderSyncFailed:
         return the.target +
                " wurde gespeichert, aber ihr Ordner konnte nicht sicher auf den Datenträger geschrieben werden";
+    case TransformError::AttributesFailed:
+        return the.target + " wurde gespeichert, aber ihre Zugriffsrechte konnten nicht vollständig gesetzt werden";
     case TransformError::Interrupted: return "Die Schlüsselung wurde abgebrochen";
     }
     return {};
@@ -140,6 +142,7 @@ std::string NextStep(TransformError error, StreamEnds streams)
     case TransformError::Interrupted: return nothingLeft;
     case TransformError::SourceChanged:
         return std::string(nothingLeft) + " Starten Sie die Schlüsselung erneut, wenn die Datei fertig ist.";
+    case TransformError::AttributesFailed: return " Prüfen Sie, wer die Datei lesen darf.";
     default: return {};
     }
 }

@@ -94,9 +94,9 @@ std::error_code FailingFileSystem::Write(std::FILE* file, const unsigned char* d
     return PosixFileSystem::Write(file, data, n);
 }
 
-std::error_code FailingFileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
+std::error_code FailingFileSystem::SetAttributes(int fd, const FileAttributes& attributes)
 {
-    return Hit(Step::SetAttributes) ? error_ : PosixFileSystem::SetAttributes(file, attributes);
+    return Hit(Step::SetAttributes) ? error_ : PosixFileSystem::SetAttributes(fd, attributes);
 }
 
 std::error_code FailingFileSystem::ReadAccessList(int fd, AccessList& list)
@@ -104,14 +104,19 @@ std::error_code FailingFileSystem::ReadAccessList(int fd, AccessList& list)
     return Hit(Step::ReadAccessList) ? error_ : PosixFileSystem::ReadAccessList(fd, list);
 }
 
-std::error_code FailingFileSystem::WriteAccessList(std::FILE* file, const AccessList& list)
+std::error_code FailingFileSystem::WriteAccessList(int fd, const AccessList& list)
 {
-    return Hit(Step::WriteAccessList) ? error_ : PosixFileSystem::WriteAccessList(file, list);
+    return Hit(Step::WriteAccessList) ? error_ : PosixFileSystem::WriteAccessList(fd, list);
 }
 
 std::error_code FailingFileSystem::Sync(std::FILE* file)
 {
     return Hit(Step::Sync) ? error_ : PosixFileSystem::Sync(file);
+}
+
+std::error_code FailingFileSystem::SyncHeld(const Descriptor& held)
+{
+    return Hit(Step::SyncHeld) ? error_ : PosixFileSystem::SyncHeld(held);
 }
 
 std::error_code FailingFileSystem::NameTemporary(const Descriptor& held, const Descriptor& folder,
@@ -174,6 +179,7 @@ const char* StepName(FailingFileSystem::Step step)
     case FailingFileSystem::Step::OpenFolder: return "open folder";
     case FailingFileSystem::Step::ReadAccessList: return "read access list";
     case FailingFileSystem::Step::WriteAccessList: return "write access list";
+    case FailingFileSystem::Step::SyncHeld: return "sync held";
     case FailingFileSystem::Step::Count: break;
     }
     return "?";

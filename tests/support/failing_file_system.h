@@ -40,6 +40,7 @@ public:
         OpenFolder,
         ReadAccessList,
         WriteAccessList,
+        SyncHeld, // the named result's status, after its data
         Count
     };
 
@@ -69,10 +70,11 @@ public:
     std::error_code CreateTemporary(const Descriptor& folder, std::string& tempName, File& file) override;
     std::error_code CreateUnnamedTemporary(const Descriptor& folder, File& file) override;
     std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override;
-    std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes) override;
+    std::error_code SetAttributes(int fd, const FileAttributes& attributes) override;
     std::error_code ReadAccessList(int fd, AccessList& list) override;
-    std::error_code WriteAccessList(std::FILE* file, const AccessList& list) override;
+    std::error_code WriteAccessList(int fd, const AccessList& list) override;
     std::error_code Sync(std::FILE* file) override;
+    std::error_code SyncHeld(const Descriptor& held) override;
     std::error_code NameTemporary(const Descriptor& held, const Descriptor& folder, std::string& tempName) override;
     std::error_code CloseWritten(File& file) override;
     std::error_code NameNew(const Descriptor& held, const Descriptor& folder, const std::string& tempName,

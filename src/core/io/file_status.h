@@ -41,9 +41,10 @@ struct PathStatus {
     FileIdentity identity;
 };
 
-// What a written file is to have before it gets its name: permission bits,
-// optionally the owner and group (of the file it replaces), and the access
-// control list of the file it replaces or is made from, if any.
+// What a written file is to have once it has its name: permission bits,
+// optionally the owner and group (of the file it replaces) or the group
+// alone (of the file it is made from), and the access control list of the
+// file it replaces or is made from, if any.
 struct FileAttributes {
     unsigned mode = 0600;
     bool keepOwner = false; // give the file owner and group
@@ -53,6 +54,8 @@ struct FileAttributes {
     // access is all the file is to have: where it is empty, not even a list
     // that the file took over from its folder's default list when made.
     bool exactAccess = false;
+    // give the file group alone (a new file, its source's group)
+    bool keepGroup = false;
 };
 
 // What a look for leftovers of earlier runs removed: named temporary files

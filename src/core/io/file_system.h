@@ -111,26 +111,30 @@ public:
     virtual std::error_code HoldWritten(std::FILE* file, Descriptor& held) = 0;
     virtual std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) = 0;
     // Gives a written file its permission bits and, where the process may,
-    // its owner and group. Where the group cannot be given, the group's
-    // bits are narrowed to those of others, so that no one gains access.
+    // its owner and group, or its group alone. Where the group cannot be
+    // given, the group's bits are narrowed to those of others, so that no
+    // one gains access.
     // An access control list comes last (WriteAccessList), limited by the
     // permission bits (AccessList::LimitedTo); the bits are then the list's
     // own, and where the file system keeps no lists, the bits that grant no
     // one more than the list did (AccessList::PermissionBits).
     // With exactAccess and no list, a list from the folder's default list
     // gives way to the permission bits alone.
-    virtual std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes) = 0;
+    virtual std::error_code SetAttributes(int fd, const FileAttributes& attributes) = 0;
     // The access control list of an open file; fd may be a mere handle on it
     // (O_PATH). Empty where the file has permission bits alone; ENOTSUP where
     // its file system keeps no lists.
     virtual std::error_code ReadAccessList(int fd, AccessList& list) = 0;
     // Gives a written file an access control list, which sets its permission
     // bits too; ENOTSUP where its file system keeps no lists.
-    virtual std::error_code WriteAccessList(std::FILE* file, const AccessList& list) = 0;
+    virtual std::error_code WriteAccessList(int fd, const AccessList& list) = 0;
     // ReadAccessList, with an empty list where the file system keeps none.
     std::error_code AccessListOf(int fd, AccessList& list);
     // Flushes a written file and waits until its data are on the disk.
     virtual std::error_code Sync(std::FILE* file) = 0;
+    // Waits until a held file's status (mode, owner, list) is on the disk
+    // too, after its data.
+    virtual std::error_code SyncHeld(const Descriptor& held) = 0;
     // Asks the system to start writing the file's data to the disk now,
     // without waiting, so that the disk works while the file is still being
     // written and a later Sync has less to wait for. Only a hint: nothing

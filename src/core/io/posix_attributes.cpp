@@ -106,19 +106,24 @@ std::error_code PosixFileSystem::InspectWithAccessListAt(const Descriptor& folde
     return e == std::errc::no_such_file_or_directory ? AccessListByName(folder, name, st, *this, list) : e;
 }
 
-std::error_code PosixFileSystem::SetAttributes(std::FILE* file, const FileAttributes& attributes)
+std::error_code PosixFileSystem::SetAttributes(int fd, const FileAttributes& attributes)
 {
-    const int fd = ::fileno(file);
     unsigned mode = attributes.mode & 0777U;
     AccessList list = attributes.access.LimitedTo(mode);
-    if (attributes.keepOwner) {
-        GiveOwner(fd, attributes);
+    if (attributes.keepOwner || attributes.keepGroup) {
+        if (attributes.keepOwner) {
+            GiveOwner(fd, attributes);
+        } else {
+            // A group the process is no member of stays with the folder's.
+            [[maybe_unused]] const int given = ::fchown(fd, static_cast<uid_t>(-1), attributes.group);
+        }
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             return LastError(EIO);
         }
         if (static_cast<std::uint32_t>(st.st_gid) != attributes.group) {
-            // Members of the file's group were others to the file replaced.
+            // Members of the file's group (a setgid folder's, the runner's)
+            // were others to the file it replaces or is made from.
             mode = (mode & 0707U) | ((mode & 07U) << 3U);
             list = list.WithOthersAsOwningGroup();
         }
@@ -135,7 +140,7 @@ std::error_code PosixFileSystem::SetAttributes(std::FILE* file, const FileAttrib
     if (list.empty()) {
         return attributes.exactAccess ? DropInheritedAccessList(*this, fd, mode) : std::error_code{};
     }
-    const std::error_code e = WriteAccessList(file, list);
+    const std::error_code e = WriteAccessList(fd, list);
     return KeepsNoAccessLists(e) ? std::error_code{} : e;
 }
 
@@ -155,10 +160,10 @@ std::error_code PosixFileSystem::ReadAccessList(int fd, AccessList& list)
     return {};
 }
 
-std::error_code PosixFileSystem::WriteAccessList(std::FILE* file, const AccessList& list)
+std::error_code PosixFileSystem::WriteAccessList(int fd, const AccessList& list)
 {
     errno = 0;
-    return ::acl_set_fd(::fileno(file), static_cast<acl_t>(list.get())) == 0 ? std::error_code{} : LastError(EIO);
+    return ::acl_set_fd(fd, static_cast<acl_t>(list.get())) == 0 ? std::error_code{} : LastError(EIO);
 }
 
 } // namespace zeltra

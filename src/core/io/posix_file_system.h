@@ -40,6 +40,7 @@ public:
                            std::size_t& got) override;
     std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override;
     std::error_code Sync(std::FILE* file) override;
+    std::error_code SyncHeld(const Descriptor& held) override;
     void StartWriteBack(std::FILE* file) override;
     std::error_code CloseWritten(File& file) override;
 
@@ -73,9 +74,9 @@ public:
     // Permission bits, owner and access control lists (posix_attributes.cpp).
     std::error_code InspectWithAccessListAt(const Descriptor& folder, const std::string& name, PathStatus& status,
                                             AccessList& list) override;
-    std::error_code SetAttributes(std::FILE* file, const FileAttributes& attributes) override;
+    std::error_code SetAttributes(int fd, const FileAttributes& attributes) override;
     std::error_code ReadAccessList(int fd, AccessList& list) override;
-    std::error_code WriteAccessList(std::FILE* file, const AccessList& list) override;
+    std::error_code WriteAccessList(int fd, const AccessList& list) override;
 };
 
 } // namespace zeltra

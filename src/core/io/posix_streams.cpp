@@ -166,6 +166,12 @@ std::error_code PosixFileSystem::Sync(std::FILE* file)
     return ::fsync(::fileno(file)) == 0 ? std::error_code{} : LastError(EIO);
 }
 
+std::error_code PosixFileSystem::SyncHeld(const Descriptor& held)
+{
+    errno = 0;
+    return ::fsync(held.get()) == 0 ? std::error_code{} : LastError(EIO);
+}
+
 void PosixFileSystem::StartWriteBack(std::FILE* file)
 {
 #ifdef SYNC_FILE_RANGE_WRITE

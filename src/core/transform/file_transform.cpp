@@ -198,10 +198,15 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
         // Exactly the replaced file's list, not its folder's default one.
         attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group, targetAccess, true};
     } else {
-        // A new file takes over the source's access control list, as a copy
-        // keeping its permissions does, limited by the umask like the bits.
+        // A new file takes over the source's access control list and group,
+        // as a copy keeping its permissions does, limited by the umask like
+        // the bits; its folder has no say (a default list, a setgid group):
+        // no one reads the copy who could not read the source.
         attributes_ = {sourceStatus.mode & ~CurrentUmask(), false, 0, 0, {}, false};
         if (!source.isDescriptor()) {
+            attributes_.group = sourceStatus.group;
+            attributes_.keepGroup = true;
+            attributes_.exactAccess = true;
             if (const std::error_code e = fs_.AccessListOf(::fileno(source_.get()), attributes_.access)) {
                 return Fail(TransformError::SourceUnreadable, e);
             }

@@ -123,6 +123,7 @@ private:
     // Gives the result its name in the target's folder, asking again where
     // something not agreed to is there.
     TransformStatus Place();
+    TransformStatus GiveAttributes();
     // Digests for what is read and written from now on when fingerprints
     // is given, else none.
     void FollowBytes(RunFingerprints* fingerprints);

@@ -18,9 +18,11 @@ constexpr int NAMING_ROUNDS = 100;
 
 } // namespace
 
-// Mode, owner and data reach the disk before the file gets a name; the name
-// is given in the folder opened at Begin, replacing only what was agreed to,
-// and the folder entry follows to the disk.
+// The data reach the disk before the file gets a name; the name is given in
+// the folder opened at Begin, replacing only what was agreed to. Until then
+// the file stays private (mode 0600, no list): a kill or a power cut at any
+// step leaves no copy that others may read. Mode, owner and list come once
+// it has its name, and the folder entry follows to the disk.
 TransformStatus FileTransform::Commit(const TransformObserver& observer)
 {
     // Standard output has no name to move into place and no folder to sync;
@@ -30,9 +32,6 @@ TransformStatus FileTransform::Commit(const TransformObserver& observer)
             return Fail(TransformError::WriteFailed, e);
         }
         return SourceChangedSinceBegin() ? Fail(TransformError::SourceChanged) : TransformStatus{};
-    }
-    if (const std::error_code e = fs_.SetAttributes(temp_.get(), attributes_)) {
-        return Fail(TransformError::WriteFailed, e);
     }
     if (const std::error_code e = fs_.Sync(temp_.get())) {
         return Fail(TransformError::WriteFailed, e);
@@ -53,6 +52,9 @@ TransformStatus FileTransform::Commit(const TransformObserver& observer)
     if (const TransformStatus placed = Place(); !placed.ok()) {
         return placed;
     }
+    if (const TransformStatus given = GiveAttributes(); !given.ok()) {
+        return given;
+    }
     TellFingerprints();
     held_.reset();
     if (targetFolders_ != nullptr) {
@@ -61,6 +63,22 @@ TransformStatus FileTransform::Commit(const TransformObserver& observer)
     }
     if (const std::error_code e = fs_.SyncFolder(folder_)) {
         return {TransformError::FolderSyncFailed, e.value()};
+    }
+    return {};
+}
+
+// The named result gets its mode, owner and list through the descriptor
+// held on it, and they follow its data to the disk. A failure here leaves
+// the complete result in place, still private.
+TransformStatus FileTransform::GiveAttributes()
+{
+    std::error_code e = fs_.SetAttributes(held_.get(), attributes_);
+    if (!e) {
+        e = fs_.SyncHeld(held_);
+    }
+    if (e) {
+        Abort();
+        return {TransformError::AttributesFailed, e.value()};
     }
     return {};
 }

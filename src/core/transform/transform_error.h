@@ -22,6 +22,7 @@ enum class TransformError {
     CommitFailed,         // temporary file could not be moved into place
     TargetNameNotAllowed, // the target's folder is there, its file system refuses the name
     FolderSyncFailed,     // in place, but its folder entry may not be on disk
+    AttributesFailed,     // in place, but still private: its mode or list could not be given
     Interrupted,
 };
 
