@@ -107,6 +107,11 @@ std::string Exclusive(const std::string& first, const std::string& second)
     return first + " und " + second + " schließen einander aus.";
 }
 
+std::string OneTarget()
+{
+    return "ein ZIEL";
+}
+
 std::string ExtensionRefused(const std::string& option, const std::string& value)
 {
     return option + " nimmt höchstens drei Zeichen der Zeichentabelle Windows-1252 an, nicht " + Quoted(value) + ".";
@@ -311,19 +316,30 @@ std::string SettingLineMissing(const std::string& name)
     return "enthält keine Zeile " + name + "=.";
 }
 
-std::string RotorLettersHelp(const std::string& defaultLetters)
+std::string OptionHelp(OptionId option)
 {
-    return "sechs Buchstaben (Vorgabe: " + defaultLetters + ")";
-}
-
-std::string RotorDigitsHelp(const std::string& defaultDigits)
-{
-    return "sechs Ziffern (Vorgabe: " + defaultDigits + ")";
-}
-
-std::string DepthHelp(int defaultDepth)
-{
-    return DepthList() + " (Vorgabe: " + std::to_string(defaultDepth) + ")";
+    switch (option) {
+    case OptionId::Walzenstellung: return "sechs Buchstaben (Vorgabe: " + std::string(DEFAULT_ROTOR_LETTERS) + ")";
+    case OptionId::Walzennummern: return "sechs Ziffern (Vorgabe: " + std::string(DEFAULT_ROTOR_DIGITS) + ")";
+    case OptionId::Schluesseltiefe: return DepthList() + " (Vorgabe: " + std::to_string(DEFAULT_KEY_DEPTH) + ")";
+    case OptionId::SchluesselDatei: return "Schlüssel aus DATEI („-“: Standardeingabe)";
+    case OptionId::SchluesselAbfragen: return "fragt den Schlüssel im Terminal ab";
+    case OptionId::LeererSchluessel: return "der Schlüssel ist leer";
+    case OptionId::EinstellungDatei: return "Schlüsseleinstellung aus DATEI („-“: ebenso)";
+    case OptionId::Verschluesseln: return "verschlüsselt, was immer der Name sagt";
+    case OptionId::Entschluesseln: return "entschlüsselt, was immer der Name sagt";
+    case OptionId::Endung: return "Endung im Kopf der zlt-Datei";
+    case OptionId::Mehrere: return "jede Datei ist eine QUELLE";
+    case OptionId::ZielOrdner: return "gebildete Ziele in ORDNER";
+    case OptionId::Pruefen: return "prüft, ob die Schlüsseleinstellung passt";
+    case OptionId::Ersetzen: return "ersetzt ein vorhandenes ZIEL ohne Rückfrage";
+    case OptionId::Schluessel: return "gibt den Schlüssel der Walzenstellung aus";
+    case OptionId::Leise: return "meldet nur Fehler";
+    case OptionId::Help: return "zeigt die Hilfe";
+    case OptionId::Version: return "zeigt die Version";
+    case OptionId::Count: break;
+    }
+    return "";
 }
 
 std::string UsageLines()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "option_id.h"
 #include "transform/transform_error.h"
 
 // The sentences zeltra-cli says of its own, in one place. Names of files
@@ -24,6 +25,8 @@ std::string FileNameHint(const std::string& argument);
 // Ends every message about the command line.
 std::string HelpPointer();
 std::string Exclusive(const std::string& first, const std::string& second);
+// How Exclusive names a target given as a file, beside --ziel-ordner.
+std::string OneTarget();
 std::string ExtensionRefused(const std::string& option, const std::string& value);
 std::string FolderNameMissing(const std::string& option);
 std::string PrintsTheRotorKeyOnly(const std::string& option);
@@ -93,9 +96,8 @@ std::string CommandLineIsPublic();
 std::string ExitStatusTable();
 // Where more is said.
 std::string ManualPointer();
-std::string RotorLettersHelp(const std::string& defaultLetters);
-std::string RotorDigitsHelp(const std::string& defaultDigits);
-std::string DepthHelp(int defaultDepth);
+// An option's line in --help, after its names; word for word in the manual.
+std::string OptionHelp(OptionId option);
 // All of --version.
 std::string VersionText();
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "option_id.h"
 #include "verdict.h"
 
 namespace zeltra::cli {
@@ -32,8 +34,17 @@ struct GivenOption {
 };
 
 // One option of zeltra-cli: everything the parser, --help and the bash
-// completion need, and the handler that takes it into the options.
+// completion need, and the handler that takes it into the options. A row is
+// written with named steps, each field by its name:
+//   OptionEntry(OptionId::Walzennummern, "walzennummern").Also({"nummer"})
+//       .Short('n').Takes("ZIFFERN", ValueKind::Text).In(OptionGroup::KeySetting)
+//       .Secret().Help(...).Does(handler)
 struct OptionEntry {
+    using Handler = Verdict (*)(Options& options, const GivenOption& given);
+
+    OptionEntry(OptionId ownId, std::string ownName) : id(ownId), name(std::move(ownName)) {}
+
+    OptionId id;
     std::string name;                 // its own long name, without "--"
     std::vector<std::string> aliases; // older names and spellings with umlauts, still understood
     char shortForm = 0;               // 0 when it has none
@@ -42,9 +53,46 @@ struct OptionEntry {
     OptionGroup group = OptionGroup::Other;
     std::string help;         // its line in --help, word for word in the manual
     bool secretValue = false; // the value is part of the key setting and never shown
-    Verdict (*apply)(Options& options, const GivenOption& given) = nullptr;
+    Handler apply = nullptr;
 
     bool takesValue() const { return !valueName.empty(); }
+
+    OptionEntry Also(std::vector<std::string> otherNames) &&
+    {
+        aliases = std::move(otherNames);
+        return std::move(*this);
+    }
+    OptionEntry Short(char form) &&
+    {
+        shortForm = form;
+        return std::move(*this);
+    }
+    OptionEntry Takes(std::string value, ValueKind valueKind) &&
+    {
+        valueName = std::move(value);
+        kind = valueKind;
+        return std::move(*this);
+    }
+    OptionEntry In(OptionGroup helpGroup) &&
+    {
+        group = helpGroup;
+        return std::move(*this);
+    }
+    OptionEntry Secret() &&
+    {
+        secretValue = true;
+        return std::move(*this);
+    }
+    OptionEntry Help(std::string line) &&
+    {
+        help = std::move(line);
+        return std::move(*this);
+    }
+    OptionEntry Does(Handler handler) &&
+    {
+        apply = handler;
+        return std::move(*this);
+    }
 };
 
 } // namespace zeltra::cli

@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "argument_parser.h"
 #include "cli_texts.h"
@@ -20,7 +21,8 @@ Verdict Accept()
 Verdict ApplyAction(Action action, Options& options)
 {
     if (options.action != Action::Transform && options.action != action) {
-        return Verdict::Refused(texts::Exclusive(Typed(options, "schluessel"), Typed(options, "pruefen")));
+        return Verdict::Refused(
+            texts::Exclusive(Typed(options, OptionId::Schluessel), Typed(options, OptionId::Pruefen)));
     }
     options.action = action;
     return Accept();
@@ -29,7 +31,8 @@ Verdict ApplyAction(Action action, Options& options)
 Verdict ApplyDirection(Direction direction, Options& options)
 {
     if (options.direction && *options.direction != direction) {
-        return Verdict::Refused(texts::Exclusive(Typed(options, "verschluesseln"), Typed(options, "entschluesseln")));
+        return Verdict::Refused(
+            texts::Exclusive(Typed(options, OptionId::Verschluesseln), Typed(options, OptionId::Entschluesseln)));
     }
     options.direction = direction;
     return Accept();
@@ -46,233 +49,136 @@ Verdict CheckExtension(const std::string& typed, const std::string& value)
     return Accept();
 }
 
+// A row of the table: the option, its own name and its line in --help.
+OptionEntry Row(OptionId id, const char* name)
+{
+    return OptionEntry(id, name).Help(texts::OptionHelp(id));
+}
+
 // The options, in the order --help lists them. A new option is one more row
 // here, with the handler that takes it into the options.
 std::vector<OptionEntry> MakeOptionTable()
 {
+    using I = OptionId;
     using K = ValueKind;
     using G = OptionGroup;
     return {
-        {"walzenstellung",
-         {"walze"},
-         'w',
-         "BUCHSTABEN",
-         K::Text,
-         G::KeySetting,
-         texts::RotorLettersHelp(DEFAULT_ROTOR_LETTERS),
-         true,
-         [](Options& o, const GivenOption& g) {
-             o.walze = g.value;
-             o.walzeGiven = true;
-             return CheckRotorLetters(g.typed, g.value);
-         }},
-        {"walzennummern",
-         {"nummer"},
-         'n',
-         "ZIFFERN",
-         K::Text,
-         G::KeySetting,
-         texts::RotorDigitsHelp(DEFAULT_ROTOR_DIGITS),
-         true,
-         [](Options& o, const GivenOption& g) {
-             o.nummer = g.value;
-             o.nummerGiven = true;
-             return CheckRotorDigits(g.typed, g.value);
-         }},
-        {"schluesseltiefe",
-         {"tiefe", "schlüsseltiefe"},
-         't',
-         "N",
-         K::Depth,
-         G::KeySetting,
-         texts::DepthHelp(DEFAULT_KEY_DEPTH),
-         false,
-         [](Options& o, const GivenOption& g) {
-             const auto depth = ParseDepth(g.value);
-             if (!depth) {
-                 return Verdict::Refused(DepthError(g.typed, g.value));
-             }
-             o.tiefe = *depth;
-             o.tiefeGiven = true;
-             return Accept();
-         }},
-        {"schluessel-datei",
-         {"kennwort-datei", "schlüssel-datei"},
-         's',
-         "DATEI",
-         K::File,
-         G::KeySetting,
-         "Schlüssel aus DATEI („-“: Standardeingabe)",
-         false,
-         [](Options& o, const GivenOption& g) {
-             o.keyFile = g.value;
-             return Accept();
-         }},
-        {"schluessel-abfragen",
-         {"kennwort-abfragen", "schlüssel-abfragen"},
-         'a',
-         "",
-         K::None,
-         G::KeySetting,
-         "fragt den Schlüssel im Terminal ab",
-         false,
-         [](Options& o, const GivenOption&) {
-             o.askForKey = true;
-             return Accept();
-         }},
-        {"leerer-schluessel",
-         {"leerer-schlüssel"},
-         0,
-         "",
-         K::None,
-         G::KeySetting,
-         "der Schlüssel ist leer",
-         false,
-         [](Options& o, const GivenOption&) {
-             o.emptyKey = true;
-             return Accept();
-         }},
-        {"einstellung-datei",
-         {"einstellungsdatei"},
-         'E',
-         "DATEI",
-         K::File,
-         G::KeySetting,
-         "Schlüsseleinstellung aus DATEI („-“: ebenso)",
-         false,
-         [](Options& o, const GivenOption& g) {
-             o.settingFile = g.value;
-             return Accept();
-         }},
-        {"verschluesseln",
-         {"verschlüsseln"},
-         'e',
-         "",
-         K::None,
-         G::Other,
-         "verschlüsselt, was immer der Name sagt",
-         false,
-         [](Options& o, const GivenOption&) { return ApplyDirection(Direction::Encrypt, o); }},
-        {"entschluesseln",
-         {"entschlüsseln"},
-         'd',
-         "",
-         K::None,
-         G::Other,
-         "entschlüsselt, was immer der Name sagt",
-         false,
-         [](Options& o, const GivenOption&) { return ApplyDirection(Direction::Decrypt, o); }},
-        {"endung",
-         {},
-         0,
-         "ENDUNG",
-         K::Text,
-         G::Other,
-         "Endung im Kopf der zlt-Datei",
-         false,
-         [](Options& o, const GivenOption& g) {
-             o.extension = g.value;
-             return CheckExtension(g.typed, g.value);
-         }},
-        {"mehrere",
-         {},
-         0,
-         "",
-         K::None,
-         G::Other,
-         "jede Datei ist eine QUELLE",
-         false,
-         [](Options& o, const GivenOption&) {
-             o.multiple = true;
-             return Accept();
-         }},
-        {"ziel-ordner",
-         {},
-         0,
-         "ORDNER",
-         K::Folder,
-         G::Other,
-         "gebildete Ziele in ORDNER",
-         false,
-         [](Options& o, const GivenOption& g) {
-             o.targetFolder = g.value;
-             return g.value.empty() ? Verdict::Refused(texts::FolderNameMissing(g.typed)) : Accept();
-         }},
-        {"pruefen",
-         {"prüfen"},
-         0,
-         "",
-         K::None,
-         G::Other,
-         "prüft, ob die Schlüsseleinstellung passt",
-         false,
-         [](Options& o, const GivenOption&) { return ApplyAction(Action::Check, o); }},
-        {"ersetzen",
-         {},
-         0,
-         "",
-         K::None,
-         G::Other,
-         "ersetzt ein vorhandenes ZIEL ohne Rückfrage",
-         false,
-         [](Options& o, const GivenOption&) {
-             o.replace = true;
-             return Accept();
-         }},
-        {"schluessel",
-         {"kennwort", "schlüssel"},
-         0,
-         "",
-         K::None,
-         G::Other,
-         "gibt den Schlüssel der Walzenstellung aus",
-         false,
-         [](Options& o, const GivenOption&) { return ApplyAction(Action::PrintKeyText, o); }},
-        {"leise",
-         {"quiet"},
-         'q',
-         "",
-         K::None,
-         G::Other,
-         "meldet nur Fehler",
-         false,
-         [](Options& o, const GivenOption&) {
-             o.quiet = true;
-             return Accept();
-         }},
-        {"help",
-         {},
-         'h',
-         "",
-         K::None,
-         G::Other,
-         "zeigt die Hilfe",
-         false,
-         [](Options&, const GivenOption&) { return Accept(); }},
-        {"version",
-         {},
-         'V',
-         "",
-         K::None,
-         G::Other,
-         "zeigt die Version",
-         false,
-         [](Options&, const GivenOption&) { return Accept(); }},
+        Row(I::Walzenstellung, "walzenstellung")
+            .Also({"walze"})
+            .Short('w')
+            .Takes("BUCHSTABEN", K::Text)
+            .In(G::KeySetting)
+            .Secret()
+            .Does([](Options& o, const GivenOption& g) {
+                o.walze = g.value;
+                o.walzeGiven = true;
+                return CheckRotorLetters(g.typed, g.value);
+            }),
+        Row(I::Walzennummern, "walzennummern")
+            .Also({"nummer"})
+            .Short('n')
+            .Takes("ZIFFERN", K::Text)
+            .In(G::KeySetting)
+            .Secret()
+            .Does([](Options& o, const GivenOption& g) {
+                o.nummer = g.value;
+                o.nummerGiven = true;
+                return CheckRotorDigits(g.typed, g.value);
+            }),
+        Row(I::Schluesseltiefe, "schluesseltiefe")
+            .Also({"tiefe", "schlüsseltiefe"})
+            .Short('t')
+            .Takes("N", K::Depth)
+            .In(G::KeySetting)
+            .Does([](Options& o, const GivenOption& g) {
+                const auto depth = ParseDepth(g.value);
+                if (!depth) {
+                    return Verdict::Refused(DepthError(g.typed, g.value));
+                }
+                o.tiefe = *depth;
+                o.tiefeGiven = true;
+                return Accept();
+            }),
+        Row(I::SchluesselDatei, "schluessel-datei")
+            .Also({"kennwort-datei", "schlüssel-datei"})
+            .Short('s')
+            .Takes("DATEI", K::File)
+            .In(G::KeySetting)
+            .Does([](Options& o, const GivenOption& g) {
+                o.keyFile = g.value;
+                return Accept();
+            }),
+        Row(I::SchluesselAbfragen, "schluessel-abfragen")
+            .Also({"kennwort-abfragen", "schlüssel-abfragen"})
+            .Short('a')
+            .In(G::KeySetting)
+            .Does([](Options& o, const GivenOption&) {
+                o.askForKey = true;
+                return Accept();
+            }),
+        Row(I::LeererSchluessel, "leerer-schluessel")
+            .Also({"leerer-schlüssel"})
+            .In(G::KeySetting)
+            .Does([](Options& o, const GivenOption&) {
+                o.emptyKey = true;
+                return Accept();
+            }),
+        Row(I::EinstellungDatei, "einstellung-datei")
+            .Also({"einstellungsdatei"})
+            .Short('E')
+            .Takes("DATEI", K::File)
+            .In(G::KeySetting)
+            .Does([](Options& o, const GivenOption& g) {
+                o.settingFile = g.value;
+                return Accept();
+            }),
+        Row(I::Verschluesseln, "verschluesseln")
+            .Also({"verschlüsseln"})
+            .Short('e')
+            .Does([](Options& o, const GivenOption&) { return ApplyDirection(Direction::Encrypt, o); }),
+        Row(I::Entschluesseln, "entschluesseln")
+            .Also({"entschlüsseln"})
+            .Short('d')
+            .Does([](Options& o, const GivenOption&) { return ApplyDirection(Direction::Decrypt, o); }),
+        Row(I::Endung, "endung").Takes("ENDUNG", K::Text).Does([](Options& o, const GivenOption& g) {
+            o.extension = g.value;
+            return CheckExtension(g.typed, g.value);
+        }),
+        Row(I::Mehrere, "mehrere").Does([](Options& o, const GivenOption&) {
+            o.multiple = true;
+            return Accept();
+        }),
+        Row(I::ZielOrdner, "ziel-ordner").Takes("ORDNER", K::Folder).Does([](Options& o, const GivenOption& g) {
+            o.targetFolder = g.value;
+            return g.value.empty() ? Verdict::Refused(texts::FolderNameMissing(g.typed)) : Accept();
+        }),
+        Row(I::Pruefen, "pruefen").Also({"prüfen"}).Does([](Options& o, const GivenOption&) {
+            return ApplyAction(Action::Check, o);
+        }),
+        Row(I::Ersetzen, "ersetzen").Does([](Options& o, const GivenOption&) {
+            o.replace = true;
+            return Accept();
+        }),
+        Row(I::Schluessel, "schluessel").Also({"kennwort", "schlüssel"}).Does([](Options& o, const GivenOption&) {
+            return ApplyAction(Action::PrintKeyText, o);
+        }),
+        Row(I::Leise, "leise").Also({"quiet"}).Short('q').Does([](Options& o, const GivenOption&) {
+            o.quiet = true;
+            return Accept();
+        }),
+        // --help and --version decide the action once every option is read.
+        Row(I::Help, "help").Short('h').Does([](Options&, const GivenOption&) { return Accept(); }),
+        Row(I::Version, "version").Short('V').Does([](Options&, const GivenOption&) { return Accept(); }),
     };
-}
-
-bool Given(const Options& options, const std::string& ownName)
-{
-    return options.typed.count(ownName) != 0;
 }
 
 // Where the key text comes from: one source only, and standard input for
 // one purpose only.
 Verdict CheckKeySources(const Options& options)
 {
-    const std::string ask = Typed(options, "schluessel-abfragen");
-    const std::string file = Typed(options, "schluessel-datei");
-    const std::string empty = Typed(options, "leerer-schluessel");
+    const std::string ask = Typed(options, OptionId::SchluesselAbfragen);
+    const std::string file = Typed(options, OptionId::SchluesselDatei);
+    const std::string empty = Typed(options, OptionId::LeererSchluessel);
     if (options.askForKey && options.keyFile) {
         return Verdict::Refused(texts::Exclusive(ask, file));
     }
@@ -280,17 +186,17 @@ Verdict CheckKeySources(const Options& options)
         return Verdict::Refused(texts::Exclusive(empty, options.askForKey ? ask : file));
     }
     if (options.action == Action::PrintKeyText && (options.askForKey || options.emptyKey)) {
-        return Verdict::Refused(texts::PrintsTheRotorKeyOnly(Typed(options, "schluessel")));
+        return Verdict::Refused(texts::PrintsTheRotorKeyOnly(Typed(options, OptionId::Schluessel)));
     }
     if (options.action != Action::Transform && (options.direction || options.extension)) {
-        const char* own = !options.direction                         ? "endung"
-                          : *options.direction == Direction::Encrypt ? "verschluesseln"
-                                                                     : "entschluesseln";
-        const char* action = options.action == Action::Check ? "pruefen" : "schluessel";
+        const OptionId own = !options.direction                         ? OptionId::Endung
+                             : *options.direction == Direction::Encrypt ? OptionId::Verschluesseln
+                                                                        : OptionId::Entschluesseln;
+        const OptionId action = options.action == Action::Check ? OptionId::Pruefen : OptionId::Schluessel;
         return Verdict::Refused(texts::OnlyWhenTransforming(Typed(options, own), Typed(options, action)));
     }
     if (options.extension && options.direction == Direction::Decrypt) {
-        return Verdict::Refused(texts::OnlyWhenEncrypting(Typed(options, "endung")));
+        return Verdict::Refused(texts::OnlyWhenEncrypting(Typed(options, OptionId::Endung)));
     }
     return Accept();
 }
@@ -305,15 +211,15 @@ Verdict CheckSettingFile(const Options& options)
     if (options.settingFile->empty()) {
         return Verdict::Refused(texts::EmptyFileName());
     }
-    const std::string setting = Typed(options, "einstellung-datei");
+    const std::string setting = Typed(options, OptionId::EinstellungDatei);
     if (options.walzeGiven) {
-        return Verdict::Refused(texts::RotorLettersInTheSettingFile(Typed(options, "walzenstellung"), setting));
+        return Verdict::Refused(texts::RotorLettersInTheSettingFile(Typed(options, OptionId::Walzenstellung), setting));
     }
     if (options.nummerGiven) {
-        return Verdict::Refused(texts::RotorDigitsInTheSettingFile(Typed(options, "walzennummern"), setting));
+        return Verdict::Refused(texts::RotorDigitsInTheSettingFile(Typed(options, OptionId::Walzennummern), setting));
     }
     if (*options.settingFile == "-" && options.keyFile && *options.keyFile == "-") {
-        return Verdict::Refused(texts::BothFromStandardInput(setting, Typed(options, "schluessel-datei")));
+        return Verdict::Refused(texts::BothFromStandardInput(setting, Typed(options, OptionId::SchluesselDatei)));
     }
     return Accept();
 }
@@ -322,7 +228,8 @@ Verdict CheckSettingFile(const Options& options)
 Verdict ApplySources(const std::vector<std::string>& operands, Options& options)
 {
     if (options.action == Action::Check && options.targetFolder) {
-        return Verdict::Refused(texts::CheckWritesNothing(Typed(options, "pruefen"), Typed(options, "ziel-ordner")));
+        return Verdict::Refused(
+            texts::CheckWritesNothing(Typed(options, OptionId::Pruefen), Typed(options, OptionId::ZielOrdner)));
     }
     if (operands.empty()) {
         return Verdict::Refused(texts::NoSource());
@@ -349,7 +256,7 @@ Verdict CheckStandardStreams(const Options& options)
         return Verdict::Refused(texts::StandardInputForOnePurpose());
     }
     if (options.targetFolder && options.source == "-") {
-        return Verdict::Refused(texts::TargetFolderNeedsASourceName(Typed(options, "ziel-ordner")));
+        return Verdict::Refused(texts::TargetFolderNeedsASourceName(Typed(options, OptionId::ZielOrdner)));
     }
     return Accept();
 }
@@ -357,23 +264,23 @@ Verdict CheckStandardStreams(const Options& options)
 // Checks that the operands fit the chosen action.
 Verdict ApplyOperands(const std::vector<std::string>& operands, Options& options)
 {
-    const std::string printKey = Typed(options, "schluessel");
+    const std::string printKey = Typed(options, OptionId::Schluessel);
     if (options.action == Action::PrintKeyText && (options.multiple || options.targetFolder)) {
         return Verdict::Refused(
-            texts::Exclusive(printKey, Typed(options, options.multiple ? "mehrere" : "ziel-ordner")));
+            texts::Exclusive(printKey, Typed(options, options.multiple ? OptionId::Mehrere : OptionId::ZielOrdner)));
     }
     if (options.action == Action::Check || options.multiple) {
         return ApplySources(operands, options);
     }
     if (options.targetFolder && operands.size() == 2) {
-        return Verdict::Refused(texts::Exclusive(Typed(options, "ziel-ordner"), "ein ZIEL"));
+        return Verdict::Refused(texts::Exclusive(Typed(options, OptionId::ZielOrdner), texts::OneTarget()));
     }
     if (options.action == Action::PrintKeyText) {
         if (!operands.empty()) {
             return Verdict::Refused(texts::PrintKeyTakesNoFiles(printKey));
         }
         if (options.keyFile) {
-            return Verdict::Refused(texts::Exclusive(printKey, Typed(options, "schluessel-datei")));
+            return Verdict::Refused(texts::Exclusive(printKey, Typed(options, OptionId::SchluesselDatei)));
         }
         return Accept();
     }
@@ -404,16 +311,32 @@ Verdict WithFileNameHint(Verdict verdict, const OptionEntry& entry, const GivenO
 
 } // namespace
 
-std::string Typed(const Options& options, const std::string& ownName)
+std::string Typed(const Options& options, OptionId option)
 {
-    const auto typed = options.typed.find(ownName);
-    return typed != options.typed.end() ? typed->second : "--" + ownName;
+    const auto typed = options.typed.find(option);
+    return typed != options.typed.end() ? typed->second : "--" + OptionRow(option).name;
+}
+
+bool Given(const Options& options, OptionId option)
+{
+    return options.typed.count(option) != 0;
 }
 
 const std::vector<OptionEntry>& OptionTable()
 {
     static const std::vector<OptionEntry> table = MakeOptionTable();
     return table;
+}
+
+const OptionEntry& OptionRow(OptionId option)
+{
+    const std::vector<OptionEntry>& table = OptionTable();
+    const auto row =
+        std::find_if(table.begin(), table.end(), [option](const OptionEntry& entry) { return entry.id == option; });
+    if (row == table.end()) {
+        throw std::logic_error("an option without a row in the option table");
+    }
+    return *row;
 }
 
 Verdict CheckRotorLetters(const std::string& name, const std::string& value)
@@ -465,15 +388,15 @@ ParseResult ParseArguments(int argc, char* argv[])
         OptionTable(), arguments,
         [&](const OptionEntry& entry, const GivenOption& given) {
             // How it was typed, for the messages that name it.
-            options.typed[entry.name] = given.typed;
+            options.typed[entry.id] = given.typed;
             return WithFileNameHint(entry.apply(options, given), entry, given);
         },
         operands);
     if (result.verdict.refused()) {
         return result;
     }
-    if (Given(options, "help") || Given(options, "version")) {
-        options.action = Given(options, "help") ? Action::Help : Action::Version;
+    if (Given(options, OptionId::Help) || Given(options, OptionId::Version)) {
+        options.action = Given(options, OptionId::Help) ? Action::Help : Action::Version;
         return result;
     }
     for (const auto check : {CheckSettingFile, CheckKeySources}) {

@@ -40,17 +40,23 @@ struct Options {
     std::optional<std::string> extension;    // --endung: the extension field when encrypting
     bool askForKey = false;                  // --schluessel-abfragen: the key text from the terminal
     bool quiet = false;                      // -q: nothing but errors on standard error
-    // Each option given, by its own name, as it was typed ("-t", "--tiefe"),
-    // so that messages name it so.
-    std::map<std::string, std::string> typed;
+    // Each option given, as it was typed ("-t", "--tiefe"), so that messages
+    // name it so.
+    std::map<OptionId, std::string> typed;
 };
 
-// How a message names the option with this own name: as it was typed, or by
-// its own name when it was not given.
-std::string Typed(const Options& options, const std::string& ownName);
+// How a message names an option: as it was typed, or by its own name when
+// it was not given.
+std::string Typed(const Options& options, OptionId option);
+
+// Whether an option was given.
+bool Given(const Options& options, OptionId option);
 
 // Every option of zeltra-cli, in the order --help lists them.
 const std::vector<OptionEntry>& OptionTable();
+
+// The row of an option in OptionTable.
+const OptionEntry& OptionRow(OptionId option);
 
 // The direction of a run for one source: -e or -d, else for standard input
 // ("-") Decrypt unless --endung is given, else the source name.

@@ -131,7 +131,7 @@ private:
     Verdict ApplyDepth(const std::string& name, const std::string& value)
     {
         if (options_.tiefeGiven) {
-            return Verdict::Refused(texts::Exclusive(name, Typed(options_, "schluesseltiefe")));
+            return Verdict::Refused(texts::Exclusive(name, Typed(options_, OptionId::Schluesseltiefe)));
         }
         const std::optional<int> depth = ParseDepth(value);
         if (!depth) {
@@ -145,13 +145,14 @@ private:
     // the window gives it.
     Verdict ApplyKeyText(const std::string& name, const std::string& value)
     {
-        for (const char* other : {"schluessel-datei", "schluessel-abfragen", "leerer-schluessel"}) {
-            if (options_.typed.count(other) != 0) {
+        for (const OptionId other :
+             {OptionId::SchluesselDatei, OptionId::SchluesselAbfragen, OptionId::LeererSchluessel}) {
+            if (Given(options_, other)) {
                 return Verdict::Refused(texts::Exclusive(name, Typed(options_, other)));
             }
         }
         if (options_.action == Action::PrintKeyText) {
-            return Verdict::Refused(texts::PrintsTheRotorKeyOnly(Typed(options_, "schluessel")));
+            return Verdict::Refused(texts::PrintsTheRotorKeyOnly(Typed(options_, OptionId::Schluessel)));
         }
         options_.keyText = value;
         return Verdict::Accepted();
