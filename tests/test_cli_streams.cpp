@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zeltra-cli run end to end as a filter: standard input and output, a
+// terminal and a pipe nobody reads.
+// The real program with real files in temporary folders, as a user runs it.
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "access_lists.h"
+#include "cli_child.h"
+#include "cli_expected.h"
+#include "file_compare.h"
+#include "format/zlt_format.h"
+#include "key/check_value.h"
+#include "key/codepage.h"
+#include "key/generators.h"
+#include "key/key_entry.h"
+#include "key/keystream.h"
+#include "known_answers.h"
+#include "message_form.h"
+#include "open_files.h"
+#include "temp_dir.h"
+#include "wait_until.h"
+
+namespace fs = std::filesystem;
+
+using namespace zeltra::test;
+
+namespace {
+
+using zeltra::test::operator<<;
+
+// ---------------------------------------------------------------------------
+// As a filter: "-" as SOURCE reads standard input, "-" as TARGET (or no
+// TARGET after "-") writes standard output
+
+// The zlt file of plain as an encryption from standard input writes it.
+std::string ExpectedStreamZlt(const std::string& field, const std::string& plain, const zeltra::KeySetting& key)
+{
+    return field + ExpectedZlt("x", plain, key).substr(zeltra::EXTENSION_FIELD_LENGTH);
+}
+
+struct FilterCase {
+    const char* name;
+    std::vector<std::string> args; // before the operands "-" "-"
+    std::string field;             // the extension field written
+};
+
+class CliFilter : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(CliFilter, EncryptsStandardInputAndDecryptsItBack)
+{
+    const FilterCase& c = GetParam();
+    const std::string plain = zeltra::test::PatternBytes(100000, 11);
+    RunOptions in;
+    in.input = plain;
+    const RunResult encrypted = RunCli(Concat(c.args, {"-", "-"}), in);
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    EXPECT_EQ(encrypted.err, "");
+    EXPECT_TRUE(encrypted.out == ExpectedStreamZlt(c.field, plain, DefaultKey()));
+
+    // zeltra-cli - - < a.zlt > a.txt, and the same without TARGET.
+    RunOptions back;
+    back.input = encrypted.out;
+    for (const std::vector<std::string>& operands : {std::vector<std::string>{"-", "-"}, {"-"}}) {
+        const RunResult decrypted = RunCli(operands, back);
+        ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+        EXPECT_EQ(decrypted.err, "");
+        EXPECT_TRUE(decrypted.out == plain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFilter,
+                         testing::Values(FilterCase{"Encrypt", {"-e"}, "___"},
+                                         FilterCase{"ExtensionOption", {"--endung", "txt"}, "txt"},
+                                         FilterCase{"ShortExtensionPadded", {"--endung", "c"}, "__c"},
+                                         FilterCase{"ExtensionInTheCodePage", {"-e", "--endung", "ä"}, "__\xE4"}),
+                         CaseName<FilterCase>);
+
+TEST(CliFilter, FileToStandardOutputAndStandardInputToFile)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    const RunResult toOutput = RunCli({"brief.txt", "-"}, InFolder(dir));
+    ASSERT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, ExpectedZlt("brief.txt", "Inhalt", DefaultKey()));
+    EXPECT_EQ(dir.listing(), "brief.txt");
+
+    RunOptions fromInput = InFolder(dir);
+    fromInput.input = toOutput.out;
+    const RunResult toFile = RunCli({"-", "zurueck.txt"}, fromInput);
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.err, "zeltra-cli: Entschlüsselt: Standardeingabe -> zurueck.txt\n");
+    EXPECT_EQ(ReadFile(dir / "zurueck.txt"), "Inhalt");
+}
+
+// The header is checked before a byte reaches standard output.
+struct FilterRefusalCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> args;
+    int status;
+};
+
+class CliFilterRefusal : public testing::TestWithParam<FilterRefusalCase> {};
+
+TEST_P(CliFilterRefusal, NothingOnStandardOutput)
+{
+    const FilterRefusalCase& c = GetParam();
+    RunOptions options;
+    options.input = c.input;
+    const RunResult result = RunCli(Concat(c.args, {"-", "-"}), options);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(result.err.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliFilterRefusal,
+    testing::Values(
+        FilterRefusalCase{"WrongKey", ExpectedZlt("a.txt", std::string(50000, 'x'), DefaultKey()), {"-w", "QWERTZ"}, 1},
+        FilterRefusalCase{"WrongDepth", ExpectedZlt("a.txt", std::string(50000, 'x'), DefaultKey()), {"-t", "16"}, 1},
+        FilterRefusalCase{"Empty", "", {}, 3}, FilterRefusalCase{"TwelveBytes", "txt100000654", {}, 3},
+        FilterRefusalCase{"CheckFieldNotDigits", "txt10000x6546Inhalt", {}, 3}),
+    CaseName<FilterRefusalCase>);
+
+TEST(CliFilter, WrongKeyMessageIsTheUsualOne)
+{
+    RunOptions options;
+    options.input = ExpectedZlt("a.txt", "Inhalt", DefaultKey());
+    const RunResult result = RunCli({"-w", "QWERTZ", "-"}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, WrongKey("-"));
+}
+
+TEST(CliFilter, SourceAndStandardOutputTheSameFile)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions options = InFolder(dir);
+    options.stdoutPath = dir / "brief.txt";
+    const RunResult result = RunCli({"brief.txt", "-"}, options);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.err.find("dieselbe Datei"), std::string::npos) << result.err;
+}
+
+// The messages speak of standard input and output themselves, not of a
+// file named "-".
+TEST(CliFilter, StandardStreamsAreNamedInMessages)
+{
+    RunOptions notZlt;
+    notZlt.input = "txt100000654";
+    const RunResult fromInput = RunCli({"-", "-"}, notZlt);
+    EXPECT_EQ(fromInput.status, 3);
+    EXPECT_NE(fromInput.err.find("Die Standardeingabe ist keine gültige zlt-Datei."), std::string::npos)
+        << fromInput.err;
+
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    RunOptions full = InFolder(dir);
+    full.stdoutPath = "/dev/full";
+    const RunResult toOutput = RunCli({"brief.txt", "-"}, full);
+    EXPECT_EQ(toOutput.status, 3);
+    EXPECT_NE(toOutput.err.find("Die Standardausgabe konnte nicht vollständig geschrieben werden, weil auf dem "
+                                "Datenträger kein Platz mehr ist. Was die Standardausgabe bis dahin erhielt, ist "
+                                "unvollständig."),
+              std::string::npos)
+        << toOutput.err;
+    for (const RunResult* result : {&fromInput, &toOutput}) {
+        EXPECT_EQ(result->err.find("„-“"), std::string::npos) << result->err;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The terminal: encrypted bytes never go to it; the well-known key setting
+// is named before it is used
+
+struct TerminalOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> input;
+    bool refused;
+};
+
+class CliTerminalOutput : public testing::TestWithParam<TerminalOutputCase> {};
+
+TEST_P(CliTerminalOutput, EncryptedBytesAreRefusedPlainTextShown)
+{
+    const TerminalOutputCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Lieber Hans");
+    WriteZlt(dir / "brief.zlt", "brief.txt", "Lieber Hans", KeyFor(RAVOLK, PI_DIGITS, "x"));
+    WriteFile(dir / "schluessel.txt", "x");
+    RunOptions options = InFolder(dir);
+    options.stdoutIsTerminal = true;
+    options.input = c.input;
+    const RunResult result = RunCli(Concat({"-n", "314159", "-s", "schluessel.txt"}, c.args), options);
+    if (c.refused) {
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "zeltra-cli: Verschlüsselte Daten werden nicht auf dem Terminal ausgegeben. Leiten Sie die "
+                  "Standardausgabe in eine Datei um (… > brief.zlt) oder geben Sie ein ZIEL an.\n");
+        EXPECT_EQ(result.out, "");
+    } else {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "Lieber Hans");
+    }
+    EXPECT_EQ(dir.listing(), "brief.txt brief.zlt schluessel.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliTerminalOutput,
+    testing::Values(TerminalOutputCase{"FileToTheTerminal", {"brief.txt", "-"}, std::nullopt, true},
+                    TerminalOutputCase{"StandardInputEncrypted", {"-e", "-"}, "Lieber Hans", true},
+                    TerminalOutputCase{"ExtensionGiven", {"--endung", "txt", "-", "-"}, "Lieber Hans", true},
+                    TerminalOutputCase{"DecryptedToTheTerminal", {"brief.zlt", "-"}, std::nullopt, false}),
+    CaseName<TerminalOutputCase>);
+
+// ---------------------------------------------------------------------------
+// Standard output read by a program that ended (| head): nothing to say to
+// anyone, as with the tools of the system; the status stays 3
+
+TEST(CliBrokenPipe, NoMessageAndTheStatusOfAFileThatCannotBeWritten)
+{
+    TempDir dir;
+    WriteZlt(dir / "gross.zlt", "gross.txt", zeltra::test::PatternBytes(200000, 5));
+    WriteZlt(dir / "alt.zlt", "alt.txt", "alt");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"gross.zlt", "-"}, {"--pruefen", "alt.zlt", "gross.zlt"}, {"--schluessel"}}) {
+        SCOPED_TRACE(args.front());
+        RunOptions options = InFolder(dir);
+        options.outputReaderGone = true;
+        const RunResult result = RunCli(args, options);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(dir.listing(), "alt.zlt gross.zlt");
+}
+
+} // namespace
