@@ -193,6 +193,24 @@ TEST(CliNamingTest, SignalBeforeTheNamingStopsAfterItEndsWithTheResult)
     }
 }
 
+// A folder that cannot be synced after the naming: the result is in place,
+// but its name may not be on the disk, so the run fails with status 3 (a
+// file that was not written as asked), alone and in a run of several.
+TEST(CliNamingTest, FolderSyncFailureEndsWithStatus3)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"brief.txt"}, std::vector<std::string>{"--mehrere", "brief.txt"}}) {
+        SCOPED_TRACE(args.front());
+        TempDir dir;
+        WriteFile(dir / "brief.txt", PatternBytes(1000));
+        const Ended ended = RunInChild(
+            dir, args, [](FailingFileSystem&) {}, Fault{Step::SyncFolder, 1, EIO});
+        EXPECT_EQ(ended.status, 3) << ended.err;
+        EXPECT_EQ(dir.listing(), "brief.txt brief.zlt");
+        EXPECT_TRUE(Contains(ended.err, "„brief.zlt“ wurde gespeichert, aber ihr Ordner konnte nicht")) << ended.err;
+    }
+}
+
 // Leftovers of killed runs are removed before the run writes, in one line
 // unless -q; a young one stays.
 TEST(CliNamingTest, LeftoversAreRemovedInOneLine)

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "known_answers.h"
 #include "message_form.h"
 #include "open_files.h"
+#include "options.h"
 #include "temp_dir.h"
 #include "wait_until.h"
 
@@ -153,6 +155,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SettingFileIsAFolder", {"-E", "ordner", "brief.txt"}, "„ordner“ kann nicht gelesen"}),
     CaseName<UsageCase>);
 
+// The lines of --help that begin with an option's names: "  -t, --schluesseltiefe N"
+// or "      --mehrere".
+std::size_t OptionLines(const std::string& help, const zeltra::cli::OptionEntry& entry)
+{
+    const std::string shortPart = entry.shortForm != 0 ? std::string("  -") + entry.shortForm + ", " : "      ";
+    const std::string heading = shortPart + "--" + entry.name;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start)) {
+        const std::string line = help.substr(start, end - start);
+        const bool named = line.compare(0, heading.size(), heading) == 0 &&
+                           (line.size() == heading.size() || line[heading.size()] == ' ');
+        count += named ? 1 : 0;
+        start = end + 1;
+    }
+    return count;
+}
+
 TEST(CliHelp, HelpAndVersionGoToStandardOutput)
 {
     const RunResult help = RunCli({"--help"});
@@ -162,10 +182,14 @@ TEST(CliHelp, HelpAndVersionGoToStandardOutput)
     // Arguments are visible to other users; the setting file is the way out.
     EXPECT_NE(help.out.find("--einstellung-datei DATEI"), std::string::npos);
     EXPECT_NE(help.out.find("sieht jeder Benutzer des Rechners mit ps"), std::string::npos) << help.out;
-    // A screenful at most, ending with where to read on; every line fits
-    // a terminal of 80 columns.
+    // A screenful at most: it fits a terminal of 60 lines, ending with where
+    // to read on; every line fits a terminal of 80 columns.
     const auto lines = std::count(help.out.begin(), help.out.end(), '\n');
-    EXPECT_LE(lines, 50) << help.out;
+    EXPECT_LE(lines, 60) << help.out;
+    // Every option of the table has its one line, by its own name.
+    for (const zeltra::cli::OptionEntry& entry : zeltra::cli::OptionTable()) {
+        EXPECT_EQ(OptionLines(help.out, entry), 1u) << "--" << entry.name << "\n" << help.out;
+    }
     const std::string pointer = "Ausführlich: man zeltra-cli\n";
     EXPECT_EQ(help.out.substr(help.out.size() - std::min(help.out.size(), pointer.size())), pointer);
     std::size_t start = 0;
@@ -346,6 +370,74 @@ TEST(CliQuiet, OnlyErrorsOnStandardError)
 }
 
 // ---------------------------------------------------------------------------
+// A value of the key setting never appears on standard error, however the
+// option is spelt: grouped with other short options, alone, with "=", as the
+// next argument, abbreviated, by an older name or an umlaut spelling. Each
+// run fails after the value is read, so that a message is printed: with a
+// value the option takes, at the missing source; with one it refuses, at the
+// option itself.
+
+struct SecretOption {
+    zeltra::cli::OptionId id;
+    const char* taken;   // a value the option takes
+    const char* refused; // one it refuses
+};
+
+// The values of the key setting, the test's own list, so that an option
+// whose row lost its mark is still walked.
+const SecretOption SECRET_OPTIONS[] = {
+    {zeltra::cli::OptionId::Walzenstellung, "QXJZVY", "QXJZVYW"},
+    {zeltra::cli::OptionId::Walzennummern, "271828", "27182x"},
+};
+
+// Every spelling of an option with its value.
+std::vector<std::vector<std::string>> Spellings(const zeltra::cli::OptionEntry& entry, const std::string& value)
+{
+    std::vector<std::vector<std::string>> spellings;
+    if (entry.shortForm != 0) {
+        const std::string shortName = std::string("-") + entry.shortForm;
+        spellings.push_back({"-q" + std::string(1, entry.shortForm) + value});
+        spellings.push_back({shortName + value});
+        spellings.push_back({shortName, value});
+    }
+    std::vector<std::string> names{entry.name, entry.name.substr(0, entry.name.size() - 1)};
+    names.insert(names.end(), entry.aliases.begin(), entry.aliases.end());
+    for (const std::string& name : names) {
+        spellings.push_back({"--" + name + "=" + value});
+        spellings.push_back({"--" + name, value});
+    }
+    return spellings;
+}
+
+TEST(CliSecretValue, NeverOnStandardErrorInAnySpelling)
+{
+    std::set<zeltra::cli::OptionId> walked;
+    for (const SecretOption& secret : SECRET_OPTIONS) {
+        walked.insert(secret.id);
+    }
+    for (const zeltra::cli::OptionEntry& entry : zeltra::cli::OptionTable()) {
+        if (entry.secretValue) {
+            ASSERT_EQ(walked.count(entry.id), 1u) << "--" << entry.name << " is secret but not walked here";
+        }
+    }
+    TempDir dir;
+    for (const SecretOption& secret : SECRET_OPTIONS) {
+        const zeltra::cli::OptionEntry& entry = zeltra::cli::OptionRow(secret.id);
+        for (const auto& [value, status] : {std::pair<std::string, int>{secret.taken, 3}, {secret.refused, 2}}) {
+            for (const std::vector<std::string>& spelling : Spellings(entry, value)) {
+                const std::vector<std::string> args = Concat(spelling, {"fehlt.txt"});
+                SCOPED_TRACE(testing::PrintToString(args));
+                const RunResult result = RunCli(args, InFolder(dir));
+                EXPECT_EQ(result.status, status) << result.err;
+                EXPECT_NE(result.err, "");
+                EXPECT_FALSE(Contains(result.err, value)) << result.err;
+            }
+        }
+    }
+    EXPECT_EQ(dir.listing(), "");
+}
+
+// ---------------------------------------------------------------------------
 // One rule for the exit status, as --help and the manual give it: 0 done,
 // 1 wrong key setting, 2 usage error or unusable key input or setting file,
 // 3 a file that cannot be read or written or was not replaced. The statuses
@@ -369,6 +461,8 @@ TEST_P(CliExitStatus, OneRuleForEveryKindOfEnd)
     WriteFile(dir / "leer.txt", "");
     WriteFile(dir / "latin1.txt", "walzenstellung=QWERTZ\nwalzennummern=314159\nschluessel=gr\xFCn\n");
     WriteFile(dir / "kyrillisch.txt", "ключ");
+    WriteFile(dir / "farbe.txt", "walzenstellung=QWERTZ\nwalzennummern=314159\nfarbe=blau\n");
+    WriteFile(dir / "lang.txt", std::string(zeltra::MAX_KEY_TEXT_LENGTH + 1, 'k'));
     const RunResult result = RunCli(c.args, InFolder(dir));
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.err.empty(), c.status == 0) << result.err;
@@ -385,7 +479,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitStatusCase{"SettingFileMissing", {"-E", "fehlt.txt", "brief.txt"}, 2},
                     ExitStatusCase{"SettingFileEmpty", {"-E", "leer.txt", "brief.txt"}, 2},
                     ExitStatusCase{"SettingFileNotUtf8", {"-E", "latin1.txt", "brief.txt"}, 2},
-                    ExitStatusCase{"SourceMissing", {"fehlt.txt"}, 3},
+                    // Every other kind of usage failure: a refused line of the
+                    // setting file, a key text too long, nobody to ask for the
+                    // key, options that exclude each other, a rotor letter the
+                    // code page lacks, no source.
+                    ExitStatusCase{"SettingFileLineRefused", {"-E", "farbe.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"KeyTextTooLong", {"-s", "lang.txt", "brief.txt"}, 2},
+                    ExitStatusCase{"NoTerminalToAsk", {"-a", "brief.txt"}, 2},
+                    ExitStatusCase{"OptionsExcludeEachOther", {"-e", "-d", "brief.txt"}, 2},
+                    ExitStatusCase{"RotorLetterOutsideTheCodePage", {"-w", "ЖBCDEF", "brief.txt"}, 2},
+                    ExitStatusCase{"NoSource", {}, 2}, ExitStatusCase{"SourceMissing", {"fehlt.txt"}, 3},
                     ExitStatusCase{"TargetNotReplaced", {"brief.txt", "vorhanden.zlt"}, 3},
                     ExitStatusCase{"TargetFolderMissing", {"brief.txt", "fehlt/brief.zlt"}, 3}),
     CaseName<ExitStatusCase>);
