@@ -4,6 +4,7 @@
 // of the key setting are the secret ones.
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@
 #include "options.h"
 
 namespace zeltra::cli {
+
+// Failures name an option by its own name.
+void PrintTo(OptionId id, std::ostream* os);
+void PrintTo(OptionId id, std::ostream* os)
+{
+    *os << "--" << OptionRow(id).name;
+}
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& faults)
@@ -51,8 +60,14 @@ TEST(OptionTable, TheValuesOfTheKeySettingAreSecret)
 struct BrokenTableCase {
     const char* name;
     std::function<void(std::vector<OptionEntry>&)> breakIt;
-    const char* fault;
+    std::string fault;
 };
+
+// How a fault names an option by its number, whatever its place.
+std::string Numbered(OptionId id, const char* rows)
+{
+    return "option number " + std::to_string(static_cast<int>(id)) + " has " + rows + " rows instead of one";
+}
 
 std::vector<OptionEntry>::iterator RowOf(std::vector<OptionEntry>& table, OptionId id)
 {
@@ -89,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](std::vector<OptionEntry>& t) { RowOf(t, OptionId::Endung)->help.clear(); },
                         "--endung has no help line"},
         BrokenTableCase{"RowMissing", [](std::vector<OptionEntry>& t) { t.erase(RowOf(t, OptionId::Pruefen)); },
-                        "option number 12 has 0 rows instead of one"},
+                        Numbered(OptionId::Pruefen, "0")},
         BrokenTableCase{"OptionWithTwoRows",
                         [](std::vector<OptionEntry>& t) {
                             OptionEntry copy = *RowOf(t, OptionId::Version);
@@ -97,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                             copy.shortForm = 0;
                             t.push_back(copy);
                         },
-                        "option number 17 has 2 rows instead of one"}),
+                        Numbered(OptionId::Version, "2")}),
     [](const testing::TestParamInfo<BrokenTableCase>& info) { return std::string(info.param.name); });
 
 } // namespace
