@@ -12,10 +12,15 @@ namespace zeltra {
 // - every control character (C0, DEL, the C1 controls U+0080 to U+009F) and
 //   every byte that is not part of well-formed UTF-8 is written as \xHH,
 //   byte by byte ("\x0a", "\xc2\x9b");
-// - the characters that reorder text or take no room (the direction marks
-//   and embeddings U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
-//   U+2069; the zero-width characters U+200B to U+200D and U+FEFF) and the
-//   line and paragraph separators U+2028 and U+2029 as \u{…} ("\u{202e}");
+// - the characters that reorder text, take no room or look like a plain
+//   space as \u{…} ("\u{202e}"): every format character of Unicode
+//   (general category Cf: the direction marks, embeddings, overrides and
+//   isolates, the zero-width characters and U+FEFF, the soft hyphen U+00AD,
+//   the invisible operators U+2060 to U+2064, U+180E, the tags U+E0001 and
+//   U+E0020 to U+E007F, ...), the line and paragraph separators U+2028 and
+//   U+2029, the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0, the
+//   combining grapheme joiner U+034F and the no-break spaces U+00A0, U+2007
+//   and U+202F;
 // - a backslash as \\.
 // Everything else is kept as it is.
 std::string Printable(const std::string& text);
