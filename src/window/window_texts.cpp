@@ -120,6 +120,13 @@ QString ReplaceQuestion(const std::string& target, const std::string& source, bo
            QStringLiteral(". Soll sie durch %1 ersetzt werden?").arg(replacement.arg(Quoted(source)));
 }
 
+QString DeleteQuestion(const std::string& file)
+{
+    return QStringLiteral("Zeltra hat die Datei %1 in dieser Sitzung nicht geschrieben, oder sie wurde seitdem "
+                          "verändert. Soll sie trotzdem gelöscht werden?")
+        .arg(Quoted(file));
+}
+
 QString OpenFailedNotice(const std::string& file)
 {
     return QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein Programm "

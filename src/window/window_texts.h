@@ -11,9 +11,9 @@ namespace zeltra::texts {
 
 // Every text the window shows, in one place: its title and captions, the
 // file dialogs' titles and filters, the messages for empty fields, the
-// question before a file is replaced, the notice when a decrypted file
-// cannot be opened, and the sentences of the edit cycle at the end of the
-// program. The messages of a failed transform and of system errors come
+// questions before a file is replaced or deleted, the notice when a
+// decrypted file cannot be opened, and the sentences of the edit cycle at
+// the end of the program. The messages of a failed transform and of system errors come
 // from the message builder (transform_messages.h). Names and paths are
 // UTF-8; each is escaped (Printable) and quoted „…“ here.
 
@@ -80,6 +80,11 @@ QString SignalsNotCaught();
 // Before a file under the target name is replaced: which file, and what
 // would replace it (the source, encrypted or decrypted).
 QString ReplaceQuestion(const std::string& target, const std::string& source, bool decrypting);
+
+// Before "Zieldatei löschen" deletes file (a path), which this window did
+// not write in this session or which changed since: its content may exist
+// nowhere else.
+QString DeleteQuestion(const std::string& file);
 
 // The desktop could not open a decrypted file; the file stays.
 QString OpenFailedNotice(const std::string& file);

@@ -36,12 +36,11 @@ class RunFeedback;
 // an action of assistive technology, a timer.
 //
 // Beyond its controls the window remembers the files that transforms of
-// this run wrote: such a file, still unchanged, is replaced again without
-// asking, while any other file under the target name is replaced only after
-// the person agrees. Of the decrypted ones it also keeps their zlt files and
-// key settings. Ending the program by any road ("Beenden", "Ausschalten",
-// the title bar, the end of the session) runs the same exit handling, which
-// offers to encrypt the changed decrypted files again and, with "Zieldatei
+// this run wrote: such a file, still unchanged, is replaced again or
+// deleted ("Zieldatei löschen") without asking, while any other file under
+// the target name is replaced or deleted only after the person agrees. Of the decrypted ones it also keeps their zlt
+// files and key settings. Ending the program by any road ("Beenden", "Ausschalten", the title bar, the end of the
+// session) runs the same exit handling, which offers to encrypt the changed decrypted files again and, with "Zieldatei
 // auto löschen" ticked, removes the unchanged ones (ExitSettlement); with
 // nobody to ask (the end of the session) changed files stay as they are.
 class Zeltra : public QMainWindow {
@@ -105,6 +104,7 @@ private:
     // The source and target fields (zeltra_files.cpp).
     void SourceStep(const QString& source, bool tickDateiLoeschen);
     void ShowTargetUndefined();
+    bool MayDelete(const std::string& target);
 
     // The run and its checks (zeltra_run.cpp).
     bool KeySettingUsable(const KeySetting& key);

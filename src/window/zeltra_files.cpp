@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "field_hold.h"
 #include "file_dialog.h"
 #include "file_dialog_request.h"
 #include "file_field.h"
 #include "format/zlt_format.h"
+#include "io/file_status.h"
 #include "path_helpers.h"
 #include "text_conversion.h"
 #include "transform_messages.h"
@@ -146,9 +149,43 @@ void Zeltra::Loeschen_Click()
         ShowTargetUndefined();
         return;
     }
+    if (!MayDelete(Utf8(target))) {
+        return;
+    }
     if (const std::error_code error = platform_.files.RemoveDurably(Utf8(target))) {
         platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, texts::Title());
     }
+}
+
+// A file this window wrote in this session and nobody changed since goes at
+// once (judged by its identity, as WrittenFiles judges it). Any other file
+// under the name (the person's own newer file under the name derived from
+// the source, a result edited since) may hold the only copy of its content:
+// it goes only after the person agrees, and Return and Escape keep it. Where
+// nothing that could be deleted stands under the name (no file, a folder),
+// the deletion says why it fails.
+bool Zeltra::MayDelete(const std::string& target)
+{
+    if (written_.Unchanged(target)) {
+        return true;
+    }
+    PathStatus there;
+    if (!platform_.files.Inspect(target, there) &&
+        (there.kind == PathStatus::Kind::Missing || there.kind == PathStatus::Kind::Folder)) {
+        return true;
+    }
+    // While the question is open, as during a run, the handlers that would
+    // change the fields or the files do nothing, and the fields stay as they
+    // are: the file asked about is the file deleted.
+    const bool wasRunning = std::exchange(running_, true);
+    Answer answer = Answer::No;
+    {
+        const FieldHold hold(*this);
+        answer = platform_.messages.Ask(texts::DeleteQuestion(target), QuestionButtons::YesNo, Answer::No, Answer::No,
+                                        texts::Title());
+    }
+    running_ = wasRunning;
+    return answer == Answer::Yes;
 }
 
 } // namespace zeltra

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The delete button, and the end of the program by every road: the menu
+// The delete button, which asks before it deletes a file the program did
+// not write, and the end of the program by every road: the menu
 // entry "Beenden", the button "Ausschalten", the title bar and the end of
 // the session. With "Zieldatei auto löschen" ticked the end removes the files
 // that decryptions of this run wrote and that are still unchanged, and never
@@ -30,12 +31,35 @@ Q_DECLARE_METATYPE(Step)
 namespace {
 
 const std::string SECRET = "Geheim.";
+const std::string OWN_NOTE = "Meine neuere Notiz, die es sonst nirgends gibt.";
 
 using Exit = WindowFixture::Exit;
+
+// What stands under the target name when "Zieldatei löschen" is pressed.
+enum class Before {
+    Foreign,            // the person's own file, named after the chosen zlt file
+    OwnDecryption,      // the window's decryption, unchanged
+    OwnEncryption,      // the window's encryption, unchanged
+    OwnLonger,          // the window's decryption, edited since
+    OwnReplacedByACopy, // another file with the same bytes under its name
+};
+
+// How the person answers a question, if one comes.
+enum class Reply { Ja, Nein, Return, Escape };
+
+// The question before a file is deleted, naming it as shown (escaped).
+QString DeleteQuestion(const QString& shownPath)
+{
+    return QStringLiteral("Zeltra hat die Datei „%1“ in dieser Sitzung nicht geschrieben, oder sie wurde seitdem "
+                          "verändert. Soll sie trotzdem gelöscht werden?")
+        .arg(shownPath);
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Exit)
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Reply)
 
 class TestExitAction : public QObject {
     Q_OBJECT
@@ -44,6 +68,9 @@ private slots:
     void cleanup() { VerifyNoWindowLeft(); }
     void deleteButton_data();
     void deleteButton();
+    void deleteButtonAsksAboutAFileItDidNotWrite_data();
+    void deleteButtonAsksAboutAFileItDidNotWrite();
+    void handlersWaitWhileTheDeleteQuestionIsOpen();
     void exitRoads_data();
     void exitRoads();
     void exitWithoutAutoDeleteKeepsEverything();
@@ -68,8 +95,8 @@ void TestExitAction::Decrypt(WindowFixture& f, const QString& name)
     QVERIFY(f.standIns.messages.shown.isEmpty());
 }
 
-// The button deletes whatever the target field names, and says why when it
-// cannot.
+// The button deletes the file the target field names (here one the program
+// did not write, once the person agrees), and says why when it cannot.
 void TestExitAction::deleteButton_data()
 {
     QTest::addColumn<QString>("target"); // "" for an empty field
@@ -106,9 +133,11 @@ void TestExitAction::deleteButton()
         f.Write(target, "Ein Brief.");
     }
     f.Field("ZielDatei")->setText(target.isEmpty() ? QString() : f.Path(target));
+    f.standIns.messages.answers.enqueue(Answer::Yes);
 
     f.Click("Loeschen");
 
+    QCOMPARE(f.standIns.messages.asked.size(), exists ? 1 : 0);
     const bool fails = !text.isEmpty();
     QCOMPARE(f.standIns.messages.shown.size(), fails ? 1 : 0);
     if (fails) {
@@ -120,6 +149,123 @@ void TestExitAction::deleteButton()
     QCOMPARE(!target.isEmpty() && f.Exists(target), exists && fails);
     QCOMPARE(f.Read("notiz.txt"), std::string("Eine Notiz."));
     QVERIFY(f.window().isVisible());
+}
+
+// Choosing notiz.zlt names notiz.txt as the target. When that is the
+// person's own file, or the window's result changed since, its content may
+// exist nowhere else: the button asks, naming it, and deletes it only on Ja;
+// Nein, Return and Escape keep it. A file the window wrote in this session
+// and nobody changed since goes at once, as before.
+void TestExitAction::deleteButtonAsksAboutAFileItDidNotWrite_data()
+{
+    QTest::addColumn<QString>("zlt");
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("shownName"); // the target's name as the question shows it; "" when not asked
+    QTest::addColumn<bool>("deleted");
+
+    const QString zlt = QStringLiteral("notiz.zlt");
+    const QString txt = QStringLiteral("notiz.txt");
+    QTest::newRow("the person's file, Nein") << zlt << Before::Foreign << Reply::Nein << txt << false;
+    QTest::newRow("the person's file, Return") << zlt << Before::Foreign << Reply::Return << txt << false;
+    QTest::newRow("the person's file, Escape") << zlt << Before::Foreign << Reply::Escape << txt << false;
+    QTest::newRow("the person's file, Ja") << zlt << Before::Foreign << Reply::Ja << txt << true;
+    QTest::newRow("the person's file with an invisible character, Nein")
+        << QStringLiteral("notiz\u2060.zlt") << Before::Foreign << Reply::Nein << QStringLiteral("notiz\\u{2060}.txt")
+        << false;
+    QTest::newRow("its own decryption, unchanged") << zlt << Before::OwnDecryption << Reply::Nein << "" << true;
+    QTest::newRow("its own encryption, unchanged") << zlt << Before::OwnEncryption << Reply::Nein << "" << true;
+    QTest::newRow("its own decryption, edited since, Nein") << zlt << Before::OwnLonger << Reply::Nein << txt << false;
+    QTest::newRow("its own decryption, edited since, Ja") << zlt << Before::OwnLonger << Reply::Ja << txt << true;
+    QTest::newRow("its own decryption, replaced by a copy, Nein")
+        << zlt << Before::OwnReplacedByACopy << Reply::Nein << txt << false;
+}
+
+void TestExitAction::deleteButtonAsksAboutAFileItDidNotWrite()
+{
+    QFETCH(QString, zlt);
+    QFETCH(Before, before);
+    QFETCH(Reply, reply);
+    QFETCH(QString, shownName);
+    QFETCH(bool, deleted);
+    WindowFixture f;
+    const QString plain = zlt.left(zlt.size() - 3) + QStringLiteral("txt");
+    QString source = zlt;
+    if (before == Before::OwnEncryption) {
+        source = plain;
+        f.Write(plain, OWN_NOTE);
+    } else {
+        f.WriteEncrypted(zlt, SECRET);
+    }
+    f.Choose(Road::Dialog, f.Path(source));
+    const QString target = QFileInfo(f.Text("ZielDatei")).fileName();
+    QCOMPARE(target, before == Before::OwnEncryption ? zlt : plain);
+    if (before == Before::Foreign) {
+        f.Write(target, OWN_NOTE);
+    } else {
+        f.Click("Start");
+        QVERIFY(f.Exists(target));
+    }
+    if (before == Before::OwnLonger) {
+        f.Write(target, SECRET + " Mit einem Nachsatz.");
+    } else if (before == Before::OwnReplacedByACopy) {
+        f.Write("kopie.txt", f.Read(target));
+        std::filesystem::rename(f.Native("kopie.txt"), f.Native(target));
+    }
+    const std::string kept = f.Read(target);
+    const std::string sourceBytes = f.Read(source);
+    switch (reply) {
+    case Reply::Ja: f.standIns.messages.answers.enqueue(Answer::Yes); break;
+    case Reply::Nein: f.standIns.messages.answers.enqueue(Answer::No); break;
+    case Reply::Return: break;
+    case Reply::Escape: f.standIns.messages.escapeUnanswered = true; break;
+    }
+
+    f.Click("Loeschen");
+
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.standIns.messages.asked.size(), shownName.isEmpty() ? 0 : 1);
+    if (!shownName.isEmpty()) {
+        const RecordingMessageBoxes::Asked& asked = f.standIns.messages.asked.front();
+        QCOMPARE(asked.text, DeleteQuestion(f.Path(shownName)));
+        QCOMPARE(asked.buttons, QuestionButtons::YesNo);
+        QCOMPARE(asked.defaultAnswer, Answer::No);
+        QCOMPARE(asked.escapeAnswer, Answer::No);
+        QCOMPARE(asked.title, QStringLiteral("Zeltra"));
+    }
+    QCOMPARE(f.Exists(target), !deleted);
+    if (!deleted) {
+        QCOMPARE(f.Read(target), kept);
+    }
+    QCOMPARE(f.Read(source), sourceBytes);
+}
+
+// While the question is open, what a timer, assistive technology or a click
+// does changes neither the fields nor the files: the file asked about is the
+// file deleted, no run starts and nothing else is asked.
+void TestExitAction::handlersWaitWhileTheDeleteQuestionIsOpen()
+{
+    WindowFixture f;
+    f.WriteEncrypted("notiz.zlt", SECRET);
+    f.Write("notiz.txt", OWN_NOTE);
+    f.Write("andere.txt", "Eine andere Datei.");
+    f.Choose(Road::Dialog, f.Path("notiz.zlt"));
+    f.standIns.messages.answers.enqueue(Answer::Yes);
+    f.standIns.messages.whileAsking = [&] {
+        f.Field("ZielDatei")->setText(f.Path("andere.txt"));
+        f.window().Start_Click();
+        f.window().Loeschen_Click();
+    };
+
+    f.Click("Loeschen");
+
+    f.standIns.messages.whileAsking = {};
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    QCOMPARE(f.standIns.messages.asked.front().text, texts::DeleteQuestion(f.Native("notiz.txt")));
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Text("ZielDatei"), f.Path("notiz.txt"));
+    QCOMPARE(f.Listing(), std::string("andere.txt notiz.zlt"));
+    QCOMPARE(f.Read("andere.txt"), std::string("Eine andere Datei."));
 }
 
 // Every road to the end runs the same exit handling, and the window closes

@@ -45,6 +45,7 @@ void TestWindowTexts::form_data()
     const QStringList withNext = names + QStringList{QStringLiteral("brief (2).zlt")};
     QTest::newRow("replace, decrypting") << texts::ReplaceQuestion(PLAIN, ZLT, true) << paths;
     QTest::newRow("replace, encrypting") << texts::ReplaceQuestion(ZLT, PLAIN, false) << paths;
+    QTest::newRow("delete") << texts::DeleteQuestion(PLAIN) << QStringList{paths.front()};
     QTest::newRow("opening failed") << texts::OpenFailedNotice(PLAIN) << QStringList{paths.front()};
     QTest::newRow("changed, zlt as decrypted")
         << texts::ReencryptQuestion(PLAIN, ZLT, texts::ZltFileNow::AsDecrypted, ZLT) << names;
