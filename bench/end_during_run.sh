@@ -11,9 +11,9 @@
 # reads the source (seen in /proc/PID/fd), the script takes the monotonic
 # clock and sends SIGTERM, or runs the xdotool call that clicks
 # "Ausschalten" (its start-up, some milliseconds, counts), and waits for the
-# program to end. Each run must end with status 0 and leave nothing but the
-# source. Environment: ZELTRA_BUILD (build folder, default build; zeltra is
-# built there).
+# program to end. Each run must end with its status (143 after SIGTERM, 0
+# after "Ausschalten") and leave nothing but the source. Environment:
+# ZELTRA_BUILD (build folder, default build; zeltra is built there).
 # Exit status 0 when the median of each road is under a second, 1
 # otherwise, 2 when a tool is missing.
 set -euo pipefail
@@ -91,7 +91,14 @@ one() {
   status=0
   wait "$pid" || status=$?
   t1=$(date +%s%N)
-  [ "$status" -eq 0 ] || { echo "zeltra endete mit Status $status:" >&2; cat "$work/zeltra.log" >&2; return 1; }
+  # Ended by SIGTERM, zeltra tells it by its status: 128 + 15.
+  expected=0
+  [ "$1" = SIGTERM ] && expected=143
+  [ "$status" -eq "$expected" ] || {
+    echo "zeltra endete mit Status $status statt $expected:" >&2
+    cat "$work/zeltra.log" >&2
+    return 1
+  }
   [ "$(ls -A "$work/files")" = gross.bin ] || { echo "Reste des Laufs: $(ls -A "$work/files")" >&2; return 1; }
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }'
 }

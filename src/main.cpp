@@ -61,5 +61,9 @@ int main(int argc, char** argv)
     QObject::connect(&terminationSignals, &zeltra::TerminationSignals::Received, &window,
                      &zeltra::Zeltra::EndOfSession);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Ended by a signal: after the orderly end, the status tells which one,
+    // as a shell tells it (128 + n), so that a session manager or a script
+    // sees that the program was stopped.
+    return terminationSignals.Caught() != 0 ? 128 + terminationSignals.Caught() : status;
 }

@@ -80,7 +80,10 @@ void TerminationSignals::Install()
 void TerminationSignals::Quit()
 {
     char bytes[16];
-    [[maybe_unused]] const ssize_t got = ::read(pipe_[0], bytes, sizeof bytes);
+    const ssize_t got = ::read(pipe_[0], bytes, sizeof bytes);
+    if (got > 0 && caught_ == 0) {
+        caught_ = static_cast<unsigned char>(bytes[0]);
+    }
     // Not quit(): that first closes the windows as their title bars do, and
     // closing the main window asks questions that nobody is there to answer.
     // exit() only ends the event loops, a question's included; aboutToQuit

@@ -19,6 +19,8 @@ namespace zeltra {
 // before, Received is emitted, so that a transform running inside an event
 // handler (which lets the toolkit handle its events meanwhile) can stop and
 // let the event loop end. The previous handling comes back when it goes.
+// The first signal that came stays known (Caught), so that the program can
+// tell it by its exit status once it has ended in order.
 class TerminationSignals : public QObject {
     Q_OBJECT
 
@@ -27,6 +29,9 @@ public:
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // The first termination signal that came, or 0.
+    int Caught() const { return caught_; }
 
 signals:
     // A termination signal came; the event loops are told to end next.
@@ -44,6 +49,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     struct sigaction previous_[SIGNAL_COUNT] = {};
     bool installed_[SIGNAL_COUNT] = {};
+    int caught_ = 0;
 };
 
 } // namespace zeltra

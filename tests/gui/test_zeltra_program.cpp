@@ -5,9 +5,10 @@
 // The program has no switch that prints its fields, and none may be added
 // for a test. What it does with its command line is seen through effects:
 //  - On the offscreen platform it starts, stays up, leaves the named file and
-//    its folder as they were, and ends in order (status 0) when the session
-//    ends with a signal, SIGQUIT included. It is non-dumpable from the start:
-//    no core file, and /proc/PID belongs to root.
+//    its folder as they were, and ends in order when the session ends with a
+//    signal, SIGQUIT included, with the status 128 + n that tells signal n.
+//    It is non-dumpable from the start: no core file, and /proc/PID belongs
+//    to root.
 //  - On a virtual X display (Xvfb) xdotool clicks "Zieldatei auto löschen"
 //    and the start button of the real window. The decrypted file then appears
 //    under the target name derived from the source named on the command line
@@ -198,6 +199,8 @@ private slots:
     void initTestCase();
     void startsWithASourceAndEndsInOrder_data();
     void startsWithASourceAndEndsInOrder();
+    void exitStatusTellsTheSignal_data();
+    void exitStatusTellsTheSignal();
     void nonDumpableAndNoCoreOnSigquit();
     void decryptsTheSourceOfItsCommandLine_data();
     void decryptsTheSourceOfItsCommandLine();
@@ -215,6 +218,8 @@ private:
     // (the program gives it; there is no window manager), or empty.
     static QString FocusedQuestion(const QString& window, const QProcessEnvironment& environment);
     bool WaitForSignalHandler(const QProcess& program);
+    // Sends signal and waits for the end, which is to be in order with the
+    // status 128 + signal.
     bool EndsInOrder(QProcess& program, int signal);
 };
 
@@ -245,9 +250,9 @@ bool TestZeltraProgram::EndsInOrder(QProcess& program, int signal)
         qWarning("zeltra did not end");
         return false;
     }
-    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
-        qWarning("zeltra ended with status %d (%s): %s", program.exitCode(),
-                 program.exitStatus() == QProcess::NormalExit ? "normal" : "killed",
+    if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 128 + signal) {
+        qWarning("zeltra ended with status %d (%s), not %d: %s", program.exitCode(),
+                 program.exitStatus() == QProcess::NormalExit ? "normal" : "killed", 128 + signal,
                  program.readAllStandardError().constData());
         return false;
     }
@@ -283,6 +288,43 @@ void TestZeltraProgram::startsWithASourceAndEndsInOrder()
     QCOMPARE(ReadFile(source), "txt1000006546" + SECRET);
     QCOMPARE(folder.listing(), std::string("Meine Dateien"));
     QVERIFY(EndsInOrder(program, signal));
+    QCOMPARE(ReadFile(source), "txt1000006546" + SECRET);
+}
+
+// Its window up on a display, the program ends in order at each of the four
+// signals, and its status tells which one (128 + n, as a shell shows it for
+// zeltra-cli): a session manager or a script sees that it was stopped.
+void TestZeltraProgram::exitStatusTellsTheSignal_data()
+{
+    startsWithASourceAndEndsInOrder_data();
+}
+
+void TestZeltraProgram::exitStatusTellsTheSignal()
+{
+    QFETCH(int, signal);
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
+        }
+    }
+    TempDir folder;
+    const std::string source = folder / "brief.zlt";
+    WriteFile(source, "txt1000006546" + SECRET);
+    const VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    QProcessEnvironment environment = ProgramEnvironment(QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {QString::fromStdString(source)});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY2(!FindWindow(environment).isEmpty(), "the window did not appear");
+    QVERIFY(WaitForSignalHandler(program));
+
+    QVERIFY(EndsInOrder(program, signal));
+    QCOMPARE(folder.listing(), std::string("brief.zlt"));
     QCOMPARE(ReadFile(source), "txt1000006546" + SECRET);
 }
 
@@ -565,23 +607,27 @@ void TestZeltraProgram::encryptsTheChangesAgainAtTheEnd()
     QCOMPARE(ReadFile(target), changed);
 }
 
-// A long run in the real window: the end of the session (SIGTERM) or a click
-// on "Ausschalten" while the source is being read cancels the run, and the
-// program ends soon with nothing of the run left behind. The source is a
+// A long run in the real window: the end of the session (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT) or a click on "Ausschalten" while the source is being read
+// cancels the run, and the program ends soon with nothing of the run left
+// behind; after a signal its status still tells which one (128 + n). The source is a
 // sparse file of 4 GiB, far more than the run gets through before the end.
 // How soon is measured by bench/end_during_run.sh (under a second); here the
 // bound only has to tell a cancelled run from one that runs on, also on a
 // busy machine.
 void TestZeltraProgram::endsDuringALongRun_data()
 {
-    QTest::addColumn<bool>("bySignal");
-    QTest::newRow("SIGTERM") << true;
-    QTest::newRow("Ausschalten") << false;
+    QTest::addColumn<int>("signal"); // 0: "Ausschalten"
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
+    QTest::newRow("Ausschalten") << 0;
 }
 
 void TestZeltraProgram::endsDuringALongRun()
 {
-    QFETCH(bool, bySignal);
+    QFETCH(int, signal);
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             QSKIP(qPrintable(QStringLiteral("%1 is missing; ./test.sh installs it").arg(tool)));
@@ -620,8 +666,8 @@ void TestZeltraProgram::endsDuringALongRun()
 
     QElapsedTimer ending;
     ending.start();
-    if (bySignal) {
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    if (signal != 0) {
+        ::kill(static_cast<pid_t>(program.processId()), signal);
     } else {
         QVERIFY(ClickAt(window, environment, 396, 28));
     }
@@ -629,7 +675,7 @@ void TestZeltraProgram::endsDuringALongRun()
     const qint64 milliseconds = ending.elapsed();
     qInfo("zeltra ended %lld ms after the end was asked for", milliseconds);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.exitCode(), signal != 0 ? 128 + signal : 0);
     QCOMPARE(folder.listing(), std::string("gross.bin"));
     QVERIFY2(milliseconds < 15000, qPrintable(QStringLiteral("ended after %1 ms").arg(milliseconds)));
 }
