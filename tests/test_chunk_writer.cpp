@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "failing_file_system.h"
@@ -42,11 +44,21 @@ public:
         events += 's';
     }
 
+    std::error_code AwaitWriteBack(std::FILE*, std::uint64_t offset, std::uint64_t length) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        events += 'a';
+        awaited.push_back({offset, length});
+        return awaitFails ? test::Errno(EIO) : std::error_code{};
+    }
+
     std::mutex mutex;
     std::string written;
     std::vector<std::size_t> lengths;
-    std::string events; // w for a write done, s for a write-back started
+    std::string events; // w for a write done, s for a write-back started, a for a wait
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> awaited; // offset and length of each wait
     int failAt = 0;
+    bool awaitFails = false;
 };
 
 constexpr std::size_t kChunk = 3 * 4096 + 5;
@@ -188,6 +200,85 @@ TEST(ChunkWriterTest, WriteBackFollowsEachWrittenChunk)
             }
             EXPECT_EQ(fs.events, failAt == 0 ? "wswswsws" : "wsws");
         }
+    }
+}
+
+// Bounded, the writer waits after a write until the bytes more than the
+// bound behind are on the disk: the waits cover the file from the first
+// chunk's place on, each from where the last one ended, never more than
+// the bound plus a chunk is written and not waited for, and OnDisk counts
+// only what was waited for. Without a bound nothing waits.
+TEST(ChunkWriterTest, UnsyncedBytesStayWithinTheBound)
+{
+    struct Case {
+        std::uint64_t limit;
+        std::size_t chunks;
+        std::size_t fileOffset;
+    };
+    const Case cases[] = {{0, 9, 0},      {3 * kChunk, 9, 0}, {3 * kChunk, 9, 13}, {2 * kChunk + 7, 9, 0},
+                          {kChunk, 2, 0}, {10 * kChunk, 4, 0}};
+    for (const bool background : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "background " << background << ", bound " << c.limit << ", chunks "
+                                            << c.chunks << ", offset " << c.fileOffset);
+            RecordingFileSystem fs;
+            std::vector<std::uint64_t> onDisk;
+            std::error_code error;
+            {
+                ChunkWriter writer(fs, nullptr, kChunk, c.fileOffset, {background, true});
+                writer.BoundUnsynced(c.limit, c.fileOffset);
+                for (std::size_t i = 0; i < c.chunks; ++i) {
+                    std::memset(writer.Buffer(), 'a', kChunk);
+                    EXPECT_FALSE(writer.Submit(kChunk));
+                    onDisk.push_back(writer.OnDisk());
+                }
+                EXPECT_FALSE(writer.Finish());
+                onDisk.push_back(writer.OnDisk());
+            }
+            const std::uint64_t total = c.chunks * kChunk;
+            // Replays the events: the bytes written and those waited for.
+            std::uint64_t written = 0;
+            std::uint64_t awaitedUpTo = 0;
+            std::size_t wait = 0;
+            for (const char event : fs.events) {
+                if (event == 'w') {
+                    written += kChunk;
+                    EXPECT_LE(written - awaitedUpTo, c.limit == 0 ? total : c.limit + kChunk);
+                } else if (event == 'a') {
+                    ASSERT_LT(wait, fs.awaited.size());
+                    const auto [offset, length] = fs.awaited[wait++];
+                    EXPECT_EQ(offset, c.fileOffset + awaitedUpTo);
+                    EXPECT_GT(length, 0U);
+                    awaitedUpTo += length;
+                    EXPECT_EQ(written - awaitedUpTo, c.limit);
+                }
+            }
+            EXPECT_EQ(written, total);
+            EXPECT_EQ(fs.awaited.empty(), c.limit == 0 || total <= c.limit);
+            for (const std::uint64_t bytes : onDisk) {
+                EXPECT_LE(bytes, awaitedUpTo);
+            }
+            EXPECT_EQ(onDisk.back(), awaitedUpTo);
+            EXPECT_GE(onDisk.back() + c.limit, c.limit == 0 ? 0 : total);
+        }
+    }
+}
+
+// A failed wait is a failed write: the writing ends and Finish reports it.
+TEST(ChunkWriterTest, FailedWaitForTheDiskEndsTheWriting)
+{
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "background " << background);
+        RecordingFileSystem fs;
+        fs.awaitFails = true;
+        std::error_code error;
+        ChunkWriter writer(fs, nullptr, kChunk, 0, {background, true});
+        writer.BoundUnsynced(kChunk, 0);
+        SubmitChunks(writer, std::vector<std::size_t>(5, kChunk), error);
+        EXPECT_EQ(writer.Finish(), test::Errno(EIO));
+        EXPECT_EQ(writer.OnDisk(), 0U);
+        const std::lock_guard<std::mutex> lock(fs.mutex);
+        EXPECT_EQ(fs.events, "wswsa");
     }
 }
 

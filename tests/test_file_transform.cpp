@@ -18,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -1543,6 +1544,139 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsFailsWithItsReason)
     const std::string written = ReadFile(dir / "a.zlt");
     EXPECT_TRUE(written.size() <= whole.size() && whole.compare(0, written.size(), written) == 0);
     EXPECT_EQ(dir.listing(), "a.bin a.zlt ganz.zlt");
+}
+
+// ---------------------------------------------------------------------------
+// The bytes of a result not yet on the disk, and the progress told.
+
+// The real file system that records, as it happens, the bytes written and
+// the waits for the disk (their ranges), and at each write how far the
+// payload written was ahead of the bytes waited for. With a slow disk each wait
+// takes a moment, so that the reading side runs ahead of the disk.
+class WriteBackWatch final : public PosixFileSystem {
+public:
+    explicit WriteBackWatch(bool slowDisk) : slowDisk_(slowDisk) {}
+
+    std::error_code Write(std::FILE* file, const unsigned char* data, std::size_t n) override
+    {
+        const std::error_code e = PosixFileSystem::Write(file, data, n);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        written_ += n;
+        if (written_ > headerBytes_ + awaited_) {
+            aheadMost_ = std::max(aheadMost_, written_ - headerBytes_ - awaited_);
+        }
+        return e;
+    }
+
+    std::error_code AwaitWriteBack(std::FILE* file, std::uint64_t offset, std::uint64_t length) override
+    {
+        if (slowDisk_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        const std::error_code e = PosixFileSystem::AwaitWriteBack(file, offset, length);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (firstOffset_ < 0) {
+            firstOffset_ = static_cast<std::int64_t>(offset);
+        }
+        contiguous_ = contiguous_ && offset == static_cast<std::uint64_t>(firstOffset_) + awaited_;
+        awaited_ += length;
+        return e;
+    }
+
+    std::error_code Sync(std::FILE* file) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++syncs_;
+        return PosixFileSystem::Sync(file);
+    }
+
+    // The header is written before the payload, outside the bounded part.
+    void ExpectHeader(std::uint64_t bytes) { headerBytes_ = bytes; }
+    std::uint64_t Awaited()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return awaited_;
+    }
+    std::uint64_t AheadMost()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return aheadMost_;
+    }
+    std::int64_t FirstOffset() const { return firstOffset_; }
+    bool Contiguous() const { return contiguous_; }
+    int Syncs() const { return syncs_; }
+
+private:
+    bool slowDisk_;
+    std::mutex mutex_;
+    std::uint64_t headerBytes_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint64_t awaited_ = 0;
+    std::uint64_t aheadMost_ = 0;
+    std::int64_t firstOffset_ = -1;
+    bool contiguous_ = true;
+    int syncs_ = 0;
+};
+
+// A result file: never more than the bound and a chunk written and not
+// waited for; the waits cover the payload from its place in the file on,
+// in order; the progress never runs further ahead of what was waited for
+// than the bound, counts up, and ends at the payload once all is written.
+// Standard output waits for no disk and is told as it is written.
+TEST_F(FileTransformTest, UnsyncedBytesStayBoundedAndProgressFollowsTheDisk)
+{
+    constexpr std::uint64_t kLimit = FileTransform::UNSYNCED_LIMIT;
+    const std::size_t size = 2 * kLimit + 3 * FileTransform::CHUNK_SIZE + 5;
+    const std::string plain = PatternBytes(size);
+    WriteFile(dir / "a.bin", plain);
+    for (const bool slowDisk : {false, true}) {
+        for (const bool encrypt : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (slowDisk ? "slow disk, " : "fast disk, ") << (encrypt ? "encrypting" : "decrypting"));
+            if (!encrypt) {
+                ASSERT_TRUE(TransformFile(dir / "a.bin", dir / "a.zlt", kKey).ok());
+            }
+            fs::remove(dir / "b.bin");
+            const std::string source = encrypt ? dir / "a.bin" : dir / "a.zlt";
+            const std::string target = encrypt ? dir / "b.zlt" : dir / "b.bin";
+            fs::remove(target);
+            WriteBackWatch files(slowDisk);
+            files.ExpectHeader(encrypt ? HEADER_LENGTH : 0);
+            std::vector<std::uint64_t> told;
+            bool ahead = false;
+            TransformObserver observer;
+            observer.progress = [&](std::uint64_t done, std::uint64_t total) {
+                ahead = ahead || done > files.Awaited() + kLimit || total != size;
+                told.push_back(done);
+            };
+            ASSERT_TRUE(TransformFile(source, target, kKey, observer, files).ok());
+            EXPECT_FALSE(ahead);
+            EXPECT_LE(files.AheadMost(), kLimit + FileTransform::CHUNK_SIZE);
+            EXPECT_GE(files.Awaited(), size - kLimit - FileTransform::CHUNK_SIZE);
+            EXPECT_EQ(files.FirstOffset(), encrypt ? static_cast<std::int64_t>(HEADER_LENGTH) : 0);
+            EXPECT_TRUE(files.Contiguous());
+            EXPECT_EQ(files.Syncs(), 1);
+            ASSERT_FALSE(told.empty());
+            EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+            EXPECT_EQ(told.back(), size);
+            if (!encrypt) {
+                EXPECT_TRUE(ReadFile(target) == plain);
+            }
+        }
+    }
+    for (const bool twoThreads : {false, true}) {
+        SCOPED_TRACE(twoThreads ? "standard output, two threads" : "standard output");
+        WriteBackWatch files(false);
+        std::uint64_t last = 0;
+        TransformObserver observer;
+        observer.progress = [&](std::uint64_t done, std::uint64_t) { last = done; };
+        const TargetDescriptor out(dir / "aus.zlt");
+        ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "a.bin"), out.end(), PrepareKey(kKey), observer,
+                                  twoThreads ? ReadOnTwoThreads() : TransformSettings{}, files)
+                        .ok());
+        EXPECT_EQ(files.Awaited(), 0U);
+        EXPECT_EQ(last, size);
+    }
 }
 
 } // namespace

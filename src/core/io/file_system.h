@@ -141,6 +141,13 @@ public:
     // is reported, and where the system knows no such request nothing
     // happens.
     virtual void StartWriteBack(std::FILE* file) = 0;
+    // Waits until the bytes [offset, offset + length) of a written file are
+    // on the disk, starting the writing of those not on their way yet, so
+    // that a run keeps the data written but not yet on the disk bounded and
+    // can tell how much is there. Where the system knows no such wait,
+    // nothing happens and the final Sync covers the bytes. An error is one
+    // of writing them (EIO, ENOSPC).
+    virtual std::error_code AwaitWriteBack(std::FILE* file, std::uint64_t offset, std::uint64_t length) = 0;
     // Flushes and closes a written file.
     virtual std::error_code CloseWritten(File& file) = 0;
     // Gives the held file from CreateTemporary a fresh name in folder,

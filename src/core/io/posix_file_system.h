@@ -42,6 +42,7 @@ public:
     std::error_code Sync(std::FILE* file) override;
     std::error_code SyncHeld(const Descriptor& held) override;
     void StartWriteBack(std::FILE* file) override;
+    std::error_code AwaitWriteBack(std::FILE* file, std::uint64_t offset, std::uint64_t length) override;
     std::error_code CloseWritten(File& file) override;
 
     // Temporary files and how a result gets its name (posix_naming.cpp).

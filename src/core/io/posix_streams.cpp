@@ -183,6 +183,38 @@ void PosixFileSystem::StartWriteBack(std::FILE* file)
 #endif
 }
 
+std::error_code PosixFileSystem::AwaitWriteBack(std::FILE* file, std::uint64_t offset, std::uint64_t length)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Linux: wait for the pages of the range already being written, queue
+    // the rest, and wait for those too. Only the data: the final fsync
+    // takes the file's size and blocks with it.
+    constexpr unsigned int WAIT_FOR_RANGE =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    for (;;) {
+        errno = 0;
+        if (::sync_file_range(::fileno(file), static_cast<off_t>(offset), static_cast<off_t>(length), WAIT_FOR_RANGE) ==
+            0) {
+            return {};
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        // A file system or file kind that knows no such wait (EINVAL,
+        // ESPIPE, ENOSYS) leaves the bytes to the final sync.
+        if (errno == EIO || errno == ENOSPC || errno == EDQUOT) {
+            return LastError(EIO);
+        }
+        return {};
+    }
+#else
+    (void)file;
+    (void)offset;
+    (void)length;
+    return {};
+#endif
+}
+
 std::error_code PosixFileSystem::CloseWritten(File& file)
 {
     std::FILE* f = file.release();

@@ -124,13 +124,40 @@ void ChunkWriter::WriterFinishesSlices(Slot& slot)
     }
 }
 
+void ChunkWriter::BoundUnsynced(std::uint64_t limit, std::uint64_t fileOffset)
+{
+    unsyncedLimit_ = limit;
+    fileOffset_ = fileOffset;
+}
+
 std::error_code ChunkWriter::WriteSlot(Slot& slot)
 {
     const std::error_code error = fs_.Write(file_, slot.buffer.data(), slot.length);
-    if (!error && options_.startWriteBack) {
+    if (error) {
+        return error;
+    }
+    if (options_.startWriteBack) {
         fs_.StartWriteBack(file_);
     }
-    return error;
+    written_ += slot.length;
+    return unsyncedLimit_ != 0 && written_ - onDisk_.load(std::memory_order_relaxed) > unsyncedLimit_
+               ? AwaitBehindTheBound()
+               : std::error_code{};
+}
+
+// The wait is for bytes written well before: their write-back has had the
+// time of the bound to run, so on a disk faster than the writing it is
+// already done, and on a slower one the writing goes at the disk's pace
+// instead of filling the memory with what the final sync must wait for.
+std::error_code ChunkWriter::AwaitBehindTheBound()
+{
+    const std::uint64_t from = onDisk_.load(std::memory_order_relaxed);
+    const std::uint64_t upTo = written_ - unsyncedLimit_;
+    if (const std::error_code error = fs_.AwaitWriteBack(file_, fileOffset_ + from, upTo - from)) {
+        return error;
+    }
+    onDisk_.store(upTo, std::memory_order_release);
+    return {};
 }
 
 void ChunkWriter::WriteInBackground()

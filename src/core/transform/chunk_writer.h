@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -25,7 +26,9 @@ namespace zeltra {
 // The caller fills Buffer(), then hands it over with Submit, with a step
 // that finishes the chunk in place before it is written. Every write goes
 // through fs.Write with file, in order, from one thread; nothing else of fs
-// is called but StartWriteBack, after each write when asked for. The first
+// is called but StartWriteBack, after each write when asked for, and
+// AwaitWriteBack, where the unsynced bytes are bounded (BoundUnsynced). The
+// first
 // failed write ends the writing; Submit and Finish report it from then on.
 // Destroying the writer drops the chunks not yet written and waits for a
 // write under way, so that the file may be closed afterwards.
@@ -74,6 +77,16 @@ public:
     // Waits until every chunk handed over is written; the first write error.
     std::error_code Finish();
 
+    // Keeps the bytes written but not known to be on the disk at most limit
+    // (0: unbounded): after each write the writer waits (AwaitWriteBack)
+    // until the bytes more than limit behind are there. fileOffset is where
+    // the first chunk lands in the file. Called before the first Submit.
+    void BoundUnsynced(std::uint64_t limit, std::uint64_t fileOffset);
+    // The bytes of the chunks written that are known to be on the disk: all
+    // but at most the bound behind the last one written. Safe to ask from
+    // the caller while the writer works.
+    std::uint64_t OnDisk() const { return onDisk_.load(std::memory_order_acquire); }
+
 private:
     struct Slot {
         Slot(std::size_t size, std::size_t offset) : buffer(size, offset) {}
@@ -96,6 +109,9 @@ private:
     bool AllWritten() const;
     void WriteInBackground();
     std::error_code WriteSlot(Slot& slot);
+    // Waits until the bytes more than the bound behind the written ones are
+    // on the disk.
+    std::error_code AwaitBehindTheBound();
     // Finishes the slices of slot's chunk that no thread has taken yet: on
     // the writer all of them, then waits for the caller's last one; on the
     // caller only while the writer has not come and the next buffer is not
@@ -111,6 +127,11 @@ private:
     Options options_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::size_t next_ = 0; // the slot the caller fills next
+    std::uint64_t unsyncedLimit_ = 0;
+    std::uint64_t fileOffset_ = 0;
+    // Bytes written so far; only the writing thread touches it.
+    std::uint64_t written_ = 0;
+    std::atomic<std::uint64_t> onDisk_{0};
 
     std::mutex mutex_;
     std::condition_variable changed_;

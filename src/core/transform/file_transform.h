@@ -101,6 +101,11 @@ public:
 
     // Size of the chunks read and written; a multiple of BLOCK_SIZE.
     static constexpr std::size_t CHUNK_SIZE = 64 * BLOCK_SIZE;
+    // How many bytes of a result file may be written and not yet on the
+    // disk. The run waits for the disk beyond it, so that the final sync is
+    // short and the progress it tells is never further ahead of the disk:
+    // about a second of a slow USB stick.
+    static constexpr std::uint64_t UNSYNCED_LIMIT = 16 * CHUNK_SIZE;
 
 private:
     TransformStatus Fail(TransformError error, const std::error_code& systemError = {});

@@ -65,18 +65,32 @@ TransformStatus FileTransform::CheckSourceEnds()
 // Each chunk is read straight into the writer's buffer and combined there,
 // in place, by the two threads as each has time. The writer is gone when
 // this returns, so that a failure may close and remove the temporary file.
+// A result file's bytes not yet on the disk stay within UNSYNCED_LIMIT, and
+// the progress told is never further ahead of the disk than that.
 TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
 {
     const std::size_t chunk =
         lengthKnown_ ? static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_SIZE, payloadLength_)) : CHUNK_SIZE;
     // The buffers sit within their pages as the chunks sit in the target,
     // behind the header in an encrypted one.
-    const ChunkWriter::Options options{!lengthKnown_ || payloadLength_ > CHUNK_SIZE, !targetIsDescriptor_};
-    ChunkWriter writer(fs_, temp_.get(), chunk, direction_ == Direction::Encrypt ? HEADER_LENGTH : 0, options);
+    const std::size_t targetStart = direction_ == Direction::Encrypt ? HEADER_LENGTH : 0;
+    const bool toFile = !targetIsDescriptor_;
+    const ChunkWriter::Options options{!lengthKnown_ || payloadLength_ > CHUNK_SIZE, toFile};
+    ChunkWriter writer(fs_, temp_.get(), chunk, targetStart, options);
+    if (toFile) {
+        writer.BoundUnsynced(UNSYNCED_LIMIT, targetStart);
+    }
     const auto failed = [](TransformError error, const std::error_code& e = {}) {
         return TransformStatus{error, e.value()};
     };
     std::uint64_t done = 0;
+    std::uint64_t told = 0;
+    const auto tell = [&] {
+        told = toFile ? std::min(done, writer.OnDisk() + UNSYNCED_LIMIT) : done;
+        if (observer.progress) {
+            observer.progress(told, lengthKnown_ ? payloadLength_ : 0);
+        }
+    };
 
     for (;;) {
         const std::size_t want =
@@ -101,9 +115,7 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
             return failed(TransformError::WriteFailed, e);
         }
         done += got;
-        if (observer.progress) {
-            observer.progress(done, lengthKnown_ ? payloadLength_ : 0);
-        }
+        tell();
         if (observer.stop && observer.stop()) {
             return failed(TransformError::Interrupted);
         }
@@ -114,6 +126,11 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
     }
     if (const std::error_code e = writer.Finish()) {
         return failed(TransformError::WriteFailed, e);
+    }
+    // The last chunks may have been told short of the end while the disk
+    // was behind; now all but the bound is there.
+    if (told < done) {
+        tell();
     }
     return {};
 }
