@@ -1621,7 +1621,8 @@ private:
 // A result file: never more than the bound and a chunk written and not
 // waited for; the waits cover the payload from its place in the file on,
 // in order; the progress never runs further ahead of what was waited for
-// than the bound, counts up, and ends at the payload once all is written.
+// than the bound and the writer's buffers, counts up, and ends at the
+// payload once all is written.
 // Standard output waits for no disk and is told as it is written.
 TEST_F(FileTransformTest, UnsyncedBytesStayBoundedAndProgressFollowsTheDisk)
 {
@@ -1646,7 +1647,7 @@ TEST_F(FileTransformTest, UnsyncedBytesStayBoundedAndProgressFollowsTheDisk)
             bool ahead = false;
             TransformObserver observer;
             observer.progress = [&](std::uint64_t done, std::uint64_t total) {
-                ahead = ahead || done > files.Awaited() + kLimit || total != size;
+                ahead = ahead || done > files.Awaited() + FileTransform::PROGRESS_LEAD || total != size;
                 told.push_back(done);
             };
             ASSERT_TRUE(TransformFile(source, target, kKey, observer, files).ok());

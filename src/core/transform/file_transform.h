@@ -106,6 +106,10 @@ public:
     // short and the progress it tells is never further ahead of the disk:
     // about a second of a slow USB stick.
     static constexpr std::uint64_t UNSYNCED_LIMIT = 16 * CHUNK_SIZE;
+    // How far the progress told of a result file may be ahead of the bytes
+    // on its disk: the bound, the three chunks in the writer's buffers, and
+    // the one written while the writer waits for the disk.
+    static constexpr std::uint64_t PROGRESS_LEAD = UNSYNCED_LIMIT + 4 * CHUNK_SIZE;
 
 private:
     TransformStatus Fail(TransformError error, const std::error_code& systemError = {});

@@ -32,6 +32,9 @@ void CombineFollowed(unsigned char* chunk, std::size_t n, const ChunkWriter::Ste
     }
 }
 
+static_assert(FileTransform::PROGRESS_LEAD ==
+              FileTransform::UNSYNCED_LIMIT + (ChunkWriter::BACKGROUND_CHUNKS + 1) * FileTransform::CHUNK_SIZE);
+
 } // namespace
 
 bool FileTransform::MovesInTurns() const
@@ -65,8 +68,10 @@ TransformStatus FileTransform::CheckSourceEnds()
 // Each chunk is read straight into the writer's buffer and combined there,
 // in place, by the two threads as each has time. The writer is gone when
 // this returns, so that a failure may close and remove the temporary file.
-// A result file's bytes not yet on the disk stay within UNSYNCED_LIMIT, and
-// the progress told is never further ahead of the disk than that.
+// A result file's bytes not yet on the disk stay within UNSYNCED_LIMIT
+// (ChunkWriter::BoundUnsynced), so that the progress told, the bytes handed
+// to the writer, is never further ahead of the disk than that and the
+// writer's buffers (PROGRESS_LEAD).
 TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObserver& observer)
 {
     const std::size_t chunk =
@@ -84,13 +89,6 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
         return TransformStatus{error, e.value()};
     };
     std::uint64_t done = 0;
-    std::uint64_t told = 0;
-    const auto tell = [&] {
-        told = toFile ? std::min(done, writer.OnDisk() + UNSYNCED_LIMIT) : done;
-        if (observer.progress) {
-            observer.progress(told, lengthKnown_ ? payloadLength_ : 0);
-        }
-    };
 
     for (;;) {
         const std::size_t want =
@@ -115,7 +113,9 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
             return failed(TransformError::WriteFailed, e);
         }
         done += got;
-        tell();
+        if (observer.progress) {
+            observer.progress(done, lengthKnown_ ? payloadLength_ : 0);
+        }
         if (observer.stop && observer.stop()) {
             return failed(TransformError::Interrupted);
         }
@@ -126,11 +126,6 @@ TransformStatus FileTransform::Stream(const Keystream& upper, const TransformObs
     }
     if (const std::error_code e = writer.Finish()) {
         return failed(TransformError::WriteFailed, e);
-    }
-    // The last chunks may have been told short of the end while the disk
-    // was behind; now all but the bound is there.
-    if (told < done) {
-        tell();
     }
     return {};
 }
