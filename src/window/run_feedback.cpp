@@ -3,7 +3,6 @@
 
 #include "window_texts.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include <utility>
@@ -19,7 +18,6 @@ RunFeedback::RunFeedback(QPushButton& start, const QWidget& endButton, std::func
     ShowPercent(0);
     // On the screen before the first byte is read, however long that takes.
     start_.repaint();
-    sinceEvents_.start();
 }
 
 RunFeedback::~RunFeedback()
@@ -28,23 +26,9 @@ RunFeedback::~RunFeedback()
     start_.setToolTip(toolTip_);
 }
 
-// Input that the toolkit hands out here goes to the filter, which swallows
-// it; postponing it instead (ExcludeUserInputEvents) would deliver it after
-// the run.
 void RunFeedback::Progress(std::uint64_t done, std::uint64_t total)
 {
     ShowPercent(total == 0 || done >= total ? 100 : static_cast<int>(done * 100 / total));
-    if (sinceEvents_.elapsed() >= EVENT_INTERVAL_MS) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        sinceEvents_.restart();
-    }
-}
-
-bool RunFeedback::CancelledBeforeNaming()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    sinceEvents_.restart();
-    return cancelled_;
 }
 
 void RunFeedback::ShowPercent(int percent)

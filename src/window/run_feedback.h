@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -14,15 +14,14 @@ class QWidget;
 
 namespace zeltra {
 
-// The window's side of one transform run. The run goes on the window's one
-// thread, inside the start handler (only the core's chunk writer has a
-// thread of its own), and calls Progress after every chunk. While it lives,
-// the start button counts the percent done ("Schlüsselung läuft 42 %") and
-// its tool tip says how to cancel; at most every 50 ms the toolkit handles
-// what is pending (painting, timers, the desktop's requests, a close, a
-// termination signal); input is swallowed meanwhile, except Escape or a
-// press on the start button, which cancel, and a press on the end button,
-// which calls end. Gone, it gives the button its caption and tool tip back.
+// The window's side of one transform run. The run works on a thread of its
+// own (OffUiThread) while the window's event loop turns; Progress comes on
+// the window's thread, queued after every chunk. While it lives, the start
+// button counts the percent on the disk ("Schlüsselung läuft 42 %") and its
+// tool tip says how to cancel; input is swallowed meanwhile, except Escape
+// or a press on the start button, which cancel, and a press on the end
+// button, which calls end. Gone, it gives the button its caption and tool
+// tip back.
 class RunFeedback {
 public:
     RunFeedback(QPushButton& start, const QWidget& endButton, std::function<void()> end);
@@ -32,16 +31,9 @@ public:
 
     // From the transform's progress report.
     void Progress(std::uint64_t done, std::uint64_t total);
-    void Cancel() { cancelled_ = true; }
-    // Asked by the transform after every chunk.
-    bool Cancelled() const { return cancelled_; }
-    // Asked right before the result gets its name: first hands out what
-    // came during the final sync (an end request, Escape), however short
-    // ago the toolkit last had its turn.
-    bool CancelledBeforeNaming();
-
-    // Longest time between two turns to the toolkit, in milliseconds.
-    static constexpr qint64 EVENT_INTERVAL_MS = 50;
+    void Cancel() { cancelled_.store(true); }
+    // Asked by the run's thread after every chunk and before the naming.
+    bool Cancelled() const { return cancelled_.load(); }
 
 private:
     void ShowPercent(int percent);
@@ -50,8 +42,7 @@ private:
     const QString caption_;
     const QString toolTip_;
     int percent_ = -1;
-    bool cancelled_ = false;
-    QElapsedTimer sinceEvents_;
+    std::atomic<bool> cancelled_{false};
     RunInputFilter filter_;
 };
 

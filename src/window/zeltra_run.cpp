@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 
@@ -18,6 +19,7 @@
 #include "format/zlt_format.h"
 #include "key/key_entry.h"
 #include "key_text.h"
+#include "off_ui_thread.h"
 #include "printable.h"
 #include "run_feedback.h"
 #include "text_conversion.h"
@@ -32,8 +34,9 @@ namespace zeltra {
 // target is touched, replaces an existing target only when the person
 // agrees, and lets the target appear only once it is complete.
 //
-// Once the run has begun, the start button counts the percent done and the
-// window stays alive on this thread (RunFeedback): input is swallowed, and
+// Once the run has begun, the start button counts the percent on the disk
+// and the window's event loop turns while the run works on a thread of its
+// own, whatever the disk makes it wait for (RunFeedback): input is swallowed, and
 // Escape or a click on the button cancels, which leaves no target and no
 // message. An end asked for meanwhile (the title bar, "Beenden",
 // "Ausschalten") cancels too and is carried out once the run has unwound;
@@ -72,20 +75,36 @@ void Zeltra::Start_Click()
     TransformSettings settings;
     settings.fingerprints = &fingerprints;
     std::optional<RunFeedback> feedback;
+    // The run goes on a thread of its own (OffUiThread): what it asks of the
+    // window (the replace question, the tick of Starten, the feedback)
+    // happens here, on the window's thread, and the run waits for it; its
+    // progress is queued to the window without waiting; a cancel is a flag
+    // it reads.
     TransformObserver observer;
-    observer.confirmReplace = [this, &source](const std::string& path) { return MayReplace(path, source); };
-    observer.begun = [&](Direction direction, std::uint64_t) {
-        decrypting = direction == Direction::Decrypt;
-        openAfter = decrypting && form_.Starten->isChecked();
-        run_ = &feedback.emplace(*form_.Start, *form_.Beenden2, [this] { EndAfterRun(); });
+    observer.confirmReplace = [this, &source](const std::string& path) {
+        bool yes = false;
+        OffUiThread::OnUiThread(*this, [&] { yes = MayReplace(path, source); });
+        return yes;
     };
-    observer.progress = [&](std::uint64_t done, std::uint64_t total) { feedback->Progress(done, total); };
+    observer.begun = [&](Direction direction, std::uint64_t) {
+        OffUiThread::OnUiThread(*this, [&] {
+            decrypting = direction == Direction::Decrypt;
+            openAfter = decrypting && form_.Starten->isChecked();
+            run_ = &feedback.emplace(*form_.Start, *form_.Beenden2, [this] { EndAfterRun(); });
+        });
+    };
+    observer.progress = [this, &feedback](std::uint64_t done, std::uint64_t total) {
+        QMetaObject::invokeMethod(
+            this, [&feedback, done, total] { feedback->Progress(done, total); }, Qt::QueuedConnection);
+    };
     observer.stop = [&] { return feedback->Cancelled(); };
-    observer.beforeNaming = [&] { return feedback->CancelledBeforeNaming(); };
     running_ = true;
     std::optional<FieldHold> hold(std::in_place, *this);
-    const TransformStatus done = TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), prepared,
-                                               observer, settings, platform_.files);
+    TransformStatus done;
+    OffUiThread::Run([&] {
+        done = TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), prepared, observer, settings,
+                             platform_.files);
+    });
     run_ = nullptr;
     feedback.reset();
     hold.reset();

@@ -34,6 +34,7 @@
 
 #include "io/posix_file_system.h"
 #include "no_window_left.h"
+#include "off_ui_thread.h"
 #include "painted_captions.h"
 #include "window_fixture.h"
 #include "window_texts.h"
@@ -67,7 +68,8 @@ constexpr int CHUNKS = 24;
 constexpr std::size_t MIB = 1024 * 1024;
 
 // The real file system; every read waits a little first, and onRead sees
-// the window at each one (counted from 1).
+// the window at each one (counted from 1), on the window's thread while the
+// run reads on its own.
 class SlowFileSystem final : public PosixFileSystem {
 public:
     std::error_code OpenSource(const std::string& path, File& file, PathStatus& status) override
@@ -80,7 +82,8 @@ public:
     {
         ++reads;
         if (onRead) {
-            onRead(reads);
+            const int read = reads;
+            OffUiThread::OnUiThread(*QCoreApplication::instance(), [&] { onRead(read); });
         }
         std::this_thread::sleep_for(delay);
         return PosixFileSystem::Read(file, buffer, n, got);

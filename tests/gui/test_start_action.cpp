@@ -20,6 +20,7 @@
 #include "failing_file_system.h"
 #include "io/posix_file_system.h"
 #include "no_window_left.h"
+#include "off_ui_thread.h"
 #include "painted_captions.h"
 #include "transform_messages.h"
 #include "window_fixture.h"
@@ -42,14 +43,14 @@ const QString RUNNING = texts::RunningCaption(0);
 const QString WRONG_KEY = QString::fromStdString(DescribeError({TransformError::WrongKey, 0}, {}, {}));
 const std::string OLD_TARGET = "Alter Inhalt";
 
-// The real file system, with a look at the window each time the transform
-// reads its source.
+// The real file system, with a look at the window (on its thread) each time
+// the transform reads its source.
 class WatchingFileSystem final : public PosixFileSystem {
 public:
     std::error_code Read(std::FILE* file, unsigned char* buffer, std::size_t n, std::size_t& got) override
     {
         if (onRead) {
-            onRead();
+            OffUiThread::OnUiThread(*QCoreApplication::instance(), onRead);
         }
         return PosixFileSystem::Read(file, buffer, n, got);
     }
