@@ -21,13 +21,18 @@
 
 #include <sys/file.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "failing_file_system.h"
 #include "modal_driver.h"
 #include "no_window_left.h"
+#include "off_ui_thread.h"
 #include "qt_message_boxes.h"
 #include "termination_signals.h"
 #include "window_fixture.h"
@@ -42,8 +47,70 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A hook of the file layer that looks at or acts on the window, run on the
+// window's thread while the run works on its own (a signal raised there is
+// one the window hears).
+std::function<void()> OnWindowThread(WindowFixture& f, std::function<void()> hook)
+{
+    return [&f, hook = std::move(hook)] { OffUiThread::OnUiThread(f.window(), hook); };
+}
+
 const std::string APPEARED = "Ein Brief, gespeichert während des Laufs.";
 const std::string PLAIN = "Der Brief, wie er geschrieben wurde.";
+
+// The real file system, except that the final sync of a result and the
+// sync of its folder, the steps that wait for a slow disk, wait until the
+// test releases them.
+class HeldSyncFileSystem final : public PosixFileSystem {
+public:
+    using PosixFileSystem::SyncFolder;
+
+    explicit HeldSyncFileSystem(Step held) : held_(held) {}
+
+    std::error_code Sync(std::FILE* file) override
+    {
+        Hold(Step::Sync);
+        return PosixFileSystem::Sync(file);
+    }
+
+    std::error_code SyncFolder(const Descriptor& folder) override
+    {
+        Hold(Step::SyncFolder);
+        return PosixFileSystem::SyncFolder(folder);
+    }
+
+    // Whether the held step has been reached and waits.
+    bool Waiting()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return waiting_;
+    }
+
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    void Hold(Step step)
+    {
+        if (step != held_) {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiting_ = true;
+        changed_.wait(lock, [&] { return released_; });
+        waiting_ = false;
+    }
+
+    const Step held_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool waiting_ = false;
+    bool released_ = false;
+};
 
 // What was left of the input after the run: the next turns of the loop.
 void NextTurns()
@@ -76,6 +143,8 @@ private slots:
     // every event loop started after it at once (a message box's too).
     void endRequestAtTheEndOfTheRun_data();
     void endRequestAtTheEndOfTheRun();
+    void windowAnswersWhileTheDiskSyncs_data();
+    void windowAnswersWhileTheDiskSyncs();
 };
 
 Q_DECLARE_METATYPE(TestWindowRaces::End)
@@ -103,10 +172,10 @@ void TestWindowRaces::targetAppearingIsAskedAboutAtTheNaming()
     f.WriteEncrypted("brief.zlt", PLAIN);
     f.Choose(Road::Dialog, f.Path("brief.zlt"));
     QString captionWhenAsked;
-    files.Before(when, [&] {
-        f.Write("brief.txt", APPEARED);
-        captionWhenAsked = f.StartCaption();
-    });
+    files.Before(when, OnWindowThread(f, [&] {
+                     f.Write("brief.txt", APPEARED);
+                     captionWhenAsked = f.StartCaption();
+                 }));
     f.standIns.messages.answers.enqueue(yes ? Answer::Yes : Answer::No);
 
     f.Click("Start");
@@ -220,13 +289,13 @@ void TestWindowRaces::endRequestAtTheEndOfTheRun()
     QObject::connect(&termination, &TerminationSignals::Received, &f.window(), &Zeltra::EndOfSession);
     f.Write("brief.txt", PLAIN);
     f.Choose(Road::Dialog, f.Path("brief.txt"));
-    files.Before(when, [&] {
-        if (end == End::CloseEvent) {
-            QCoreApplication::postEvent(f.window().windowHandle(), new QCloseEvent);
-        } else {
-            ::raise(SIGTERM);
-        }
-    });
+    files.Before(when, OnWindowThread(f, [&] {
+                     if (end == End::CloseEvent) {
+                         QCoreApplication::postEvent(f.window().windowHandle(), new QCloseEvent);
+                     } else {
+                         ::raise(SIGTERM);
+                     }
+                 }));
 
     f.Click("Start");
     NextTurns();
@@ -281,11 +350,11 @@ void TestWindowRaces::messageBoxDuringTheRunTakesItsInput()
             box->done(QMessageBox::Cancel);
         }
     });
-    files.Before(Step::Sync, [&] {
-        running = f.StartCaption() == texts::RunningCaption(100);
-        answer = boxes.Ask(QStringLiteral("Eine Frage während des Laufs?"), QuestionButtons::YesNoCancel, Answer::Yes,
-                           Answer::Cancel, QStringLiteral("Zeltra"));
-    });
+    files.Before(Step::Sync, OnWindowThread(f, [&] {
+                     running = f.StartCaption() == texts::RunningCaption(100);
+                     answer = boxes.Ask(QStringLiteral("Eine Frage während des Laufs?"), QuestionButtons::YesNoCancel,
+                                        Answer::Yes, Answer::Cancel, QStringLiteral("Zeltra"));
+                 }));
 
     f.Click("Start");
 
@@ -342,6 +411,62 @@ void TestWindowRaces::leftoversGoSilently()
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QVERIFY(f.standIns.messages.asked.isEmpty());
     QCOMPARE(f.Listing(), std::string(".zeltra-lebendig.tmp brief.txt brief.zlt"));
+}
+
+// While the final sync or the folder's sync waits for the disk, the
+// window's event loop turns: a timer fires, Escape is heard. Escape during
+// the final sync leaves nothing; after the naming the result stays. The
+// caption comes back once the sync is released.
+void TestWindowRaces::windowAnswersWhileTheDiskSyncs_data()
+{
+    QTest::addColumn<Step>("held");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("the final sync") << Step::Sync << false;
+    QTest::newRow("the folder's sync, after the naming") << Step::SyncFolder << true;
+}
+
+void TestWindowRaces::windowAnswersWhileTheDiskSyncs()
+{
+    QFETCH(Step, held);
+    QFETCH(bool, named);
+    HeldSyncFileSystem files(held);
+    WindowFixture f(files);
+    f.Write("brief.txt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    const QString caption = f.StartCaption();
+    int ticks = 0;
+    int ticksWhenHeld = -1;
+    QString captionWhileHeld;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticksWhenHeld >= 0 || !files.Waiting()) {
+            return;
+        }
+        ticksWhenHeld = ticks;
+        // Two more ticks while the step still waits, then Escape.
+        QTimer::singleShot(0, &timer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksWhenHeld + 2, 20000);
+            QVERIFY(files.Waiting());
+            captionWhileHeld = f.StartCaption();
+            QTest::keyClick(f.window().windowHandle(), Qt::Key_Escape);
+            files.Release();
+        });
+    });
+    timer.start();
+
+    f.Click("Start");
+
+    QVERIFY(ticksWhenHeld >= 0);
+    QCOMPARE(captionWhileHeld, texts::RunningCaption(100));
+    QCOMPARE(f.StartCaption(), caption);
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), named ? std::string("brief.txt brief.zlt") : std::string("brief.txt"));
+    if (named) {
+        QCOMPARE(fs::file_size(f.Native("brief.zlt")), PLAIN.size() + 13);
+    }
+    QVERIFY(f.window().isVisible());
 }
 
 QTEST_MAIN(TestWindowRaces)
