@@ -36,6 +36,7 @@ const ErrorStatusCase ERROR_STATUSES[] = {
     {TransformError::CommitFailed, 3},
     {TransformError::TargetNameNotAllowed, 3},
     {TransformError::FolderSyncFailed, 3}, // the result is in place, but may not be on the disk
+    {TransformError::AttributesFailed, 3}, // the result is in place, but still private
     {TransformError::Interrupted, 128 + SIGTERM},
 };
 

@@ -24,6 +24,7 @@
 #include "app.h"
 #include "failing_file_system.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace zeltra {
 namespace {
@@ -54,8 +55,43 @@ struct Fault {
     int error = 0;
 };
 
+// A file system that ignores case (FAT, exFAT, NTFS), played on one that
+// does not: a path's last name is looked at in small letters, so that
+// "A.txt" is the file a.txt, and folders say that they fold. Only the looks
+// that judge what a file is fold; files are written under their names.
+class FoldingFileSystem final : public FailingFileSystem {
+public:
+    FoldingFileSystem(Step step, int nth, int error) : FailingFileSystem(step, nth, error) {}
+
+    bool FoldsCase(const Descriptor&) override { return true; }
+    std::error_code Inspect(const std::string& path, PathStatus& status) override
+    {
+        return FailingFileSystem::Inspect(Folded(path), status);
+    }
+    std::error_code IdentifySource(const std::string& path, FileIdentity& identity) override
+    {
+        return FailingFileSystem::IdentifySource(Folded(path), identity);
+    }
+    std::error_code RegularFileSize(const std::string& path, std::uint64_t& size) override
+    {
+        return FailingFileSystem::RegularFileSize(Folded(path), size);
+    }
+    std::error_code OpenSource(const std::string& path, File& file, PathStatus& status) override
+    {
+        return FailingFileSystem::OpenSource(Folded(path), file, status);
+    }
+
+private:
+    static std::string Folded(const std::string& path)
+    {
+        const fs::path p(path);
+        return (p.parent_path() / CaseFolded(p.filename().string())).string();
+    }
+};
+
 Ended RunInChild(const TempDir& folder, const std::vector<std::string>& args,
-                 const std::function<void(FailingFileSystem&)>& arrange, const Fault& fault = {})
+                 const std::function<void(FailingFileSystem&)>& arrange, const Fault& fault = {},
+                 bool foldsCase = false)
 {
     const std::string errPath = folder / "stderr.log";
     const pid_t child = ::fork();
@@ -76,7 +112,9 @@ Ended RunInChild(const TempDir& folder, const std::vector<std::string>& args,
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        FailingFileSystem files(fault.step, fault.nth, fault.error);
+        FailingFileSystem plain(fault.step, fault.nth, fault.error);
+        FoldingFileSystem folding(fault.step, fault.nth, fault.error);
+        FailingFileSystem& files = foldsCase ? folding : plain;
         arrange(files);
         ::_exit(cli::RunCli(static_cast<int>(all.size()), argv.data(), files));
     }
@@ -247,6 +285,57 @@ TEST(CliNamingTest, LeftoversAreRemovedInOneLine)
         }
         EXPECT_EQ(dir.listing(),
                   c.old ? "brief.txt brief.zlt" : ".zeltra-12345678.tmp .zeltra-abcdefgh.tmp brief.txt brief.zlt");
+    }
+}
+
+// On a medium that ignores case, a.txt and A.txt are one file: a batch
+// whose target is another source under another spelling never replaces it,
+// with or without --ersetzen, and two targets that the folder takes for one
+// name are one target. Judged by what the files are, with the messages of
+// the same refusals by name.
+TEST(CliNamingTest, TargetsAreJudgedAsTheMediumFoldsTheirNames)
+{
+    const std::string thesis = "Die einzige Fassung der Arbeit.";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "--ersetzen" : "without --ersetzen");
+        TempDir dir;
+        WriteFile(dir / "a.txt", thesis);
+        WriteFile(dir / "alt.txt", "Ein alter Brief.");
+        std::vector<std::string> args{"-q", "alt.txt", "a.zlt"};
+        ASSERT_EQ(RunInChild(dir, args, [](FailingFileSystem&) {}).status, 0);
+        fs::remove(dir / "alt.txt");
+        const std::string letter = ReadFile(dir / "a.zlt");
+        args = {"--mehrere", "a.zlt", "A.txt"};
+        if (replace) {
+            args.insert(args.begin(), "--ersetzen");
+        }
+        const Ended ended = RunInChild(
+            dir, args, [](FailingFileSystem&) {}, {}, true);
+        EXPECT_EQ(ended.status, 3) << ended.err;
+        EXPECT_TRUE(Contains(ended.err, "„a.zlt“ wird übersprungen: ihr Ziel „a.txt“ ist die Quelldatei „A.txt“"))
+            << ended.err;
+        EXPECT_TRUE(Contains(ended.err, "„A.txt“ wird übersprungen: ihr Ziel „A.zlt“ ist die Quelldatei „a.zlt“"))
+            << ended.err;
+        EXPECT_EQ(ReadFile(dir / "a.txt"), thesis);
+        EXPECT_EQ(ReadFile(dir / "a.zlt"), letter);
+        EXPECT_EQ(dir.listing(), "a.txt a.zlt");
+    }
+    for (const bool folds : {true, false}) {
+        SCOPED_TRACE(folds ? "a folder that folds" : "a folder that keeps case");
+        TempDir dir;
+        for (const char* folder : {"x", "y", "z"}) {
+            fs::create_directory(dir / folder);
+        }
+        // Under a folding stand-in the file is stored as its name folds.
+        WriteFile(dir / (folds ? "x/brief.txt" : "x/Brief.txt"), "Erster Brief.");
+        WriteFile(dir / "y/brief.txt", "Zweiter Brief.");
+        const Ended ended = RunInChild(
+            dir, {"--mehrere", "--ziel-ordner", "z", "x/Brief.txt", "y/brief.txt"}, [](FailingFileSystem&) {}, {},
+            folds);
+        EXPECT_EQ(ended.status, folds ? 3 : 0) << ended.err;
+        EXPECT_EQ(Contains(ended.err, "ihr Ziel „z/brief.zlt“ ist schon das Ziel von „x/Brief.txt“"), folds)
+            << ended.err;
+        EXPECT_EQ(TempDir::ListingOf(dir / "z"), folds ? "Brief.zlt" : "Brief.zlt brief.zlt");
     }
 }
 

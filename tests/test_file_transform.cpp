@@ -785,6 +785,20 @@ TEST_F(FileTransformAccessListTest, ReplacedTargetTakesNothingFromItsFoldersDefa
     }
 }
 
+// A new file's access comes from its source, not from its folder: where the
+// source has no list, a user named in the folder's default list gets
+// nothing of the copy, as of the source.
+TEST_F(FileTransformAccessListTest, NewTargetTakesNothingFromItsFoldersDefaultList)
+{
+    fs::create_directory(dir / "geteilt");
+    ASSERT_TRUE(test::SetDefaultAccessListText(dir / "geteilt", "u::rwx,u:4242:rwx,g::r-x,m::rwx,o::---"));
+    const std::string source = SourceWithList(false, "u::rw-,g::r--,o::---");
+    ScopedUmask mask(022);
+    ASSERT_TRUE(TransformFile(source, dir / "geteilt/neu.zlt", kKey).ok());
+    EXPECT_EQ(test::AccessListText(dir / "geteilt/neu.zlt"), "u::rw-,g::r--,o::---");
+    EXPECT_EQ(ModeOf(dir / "geteilt/neu.zlt"), 0640U);
+}
+
 // A new file takes its source's list, limited by the umask as its bits are:
 // the umask's group bits narrow the mask, and with it every named entry and
 // the owning group.
@@ -956,6 +970,80 @@ TEST_F(FileTransformAccessListTest, AnotherOwningGroupGetsOthersPermissions)
     ASSERT_TRUE(SucceedsAsNobody([&] { return TransformFile(source, target, kKey).ok(); }));
     EXPECT_EQ(StatOf(target).st_gid, 65534U);
     EXPECT_EQ(test::AccessListText(target), "u::rw-,u:4242:r--,g::r--,m::rw-,o::r--");
+}
+
+// A setgid folder gives a new file its own group; the copy takes its
+// source's group instead, and where the runner may not give that group, the
+// folder's group gets no more than others: no group reads the copy that
+// could not read the source.
+TEST_F(FileTransformTest, NewTargetInASetgidFolderTakesItsSourcesGroup)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder of another group and to run as nobody";
+    }
+    fs::create_directory(dir / "gruppe");
+    ASSERT_EQ(::chown((dir / "gruppe").c_str(), 0, 4242), 0);
+    ASSERT_EQ(::chmod((dir / "gruppe").c_str(), 02777), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    WriteFile(dir / "quelle.txt", "Geheimer Brief");
+    ASSERT_EQ(::chown((dir / "quelle.txt").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod((dir / "quelle.txt").c_str(), 0640), 0);
+    ScopedUmask mask(022);
+    ASSERT_TRUE(TransformFile(dir / "quelle.txt", dir / "gruppe/root.zlt", kKey).ok());
+    EXPECT_EQ(StatOf(dir / "gruppe/root.zlt").st_gid, 0U);
+    EXPECT_EQ(ModeOf(dir / "gruppe/root.zlt"), 0640U);
+
+    // nobody owns this source, of group 0, which nobody is no member of.
+    ASSERT_EQ(::chown((dir / "quelle.txt").c_str(), 65534, 0), 0);
+    ASSERT_TRUE(
+        SucceedsAsNobody([&] { return TransformFile(dir / "quelle.txt", dir / "gruppe/nobody.zlt", kKey).ok(); }));
+    EXPECT_EQ(StatOf(dir / "gruppe/nobody.zlt").st_gid, 4242U);
+    EXPECT_EQ(ModeOf(dir / "gruppe/nobody.zlt"), 0600U);
+}
+
+// A name that stands for a stream is no file to replace, with or without
+// consent: a descriptor of /proc (what /dev/fd/N is), a link that leads
+// through one (as /dev/stdout does), even where the descriptor is a regular
+// file, and a link to a device, a pipe or a folder. Nothing is asked, and the
+// link stays a link; a link to a regular file is still replaced as before.
+TEST_F(FileTransformTest, NamesThatStandForAStreamAreNeverReplaced)
+{
+    WriteFile(dir / "brief.txt", "Geheimer Brief");
+    WriteFile(dir / "ausgabe.txt", "offen");
+    const int open = ::open((dir / "ausgabe.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(open);
+    fs::create_directory(dir / "ordner");
+    ASSERT_EQ(::mkfifo((dir / "rohr").c_str(), 0600), 0);
+    fs::create_symlink(descriptor, dir / "stdout");
+    fs::create_symlink(dir / "stdout", dir / "ueber-stdout");
+    fs::create_symlink("/dev/null", dir / "null");
+    fs::create_symlink("rohr", dir / "zum-rohr");
+    fs::create_symlink(dir / "ordner", dir / "zum-ordner");
+    const std::string targets[] = {descriptor,   dir / "stdout",   dir / "ueber-stdout",
+                                   dir / "null", dir / "zum-rohr", dir / "zum-ordner"};
+    for (const std::string& target : targets) {
+        for (const bool consent : {false, true}) {
+            SCOPED_TRACE(target + (consent ? ", asked" : ", replace whatever"));
+            int asked = 0;
+            TransformObserver observer;
+            if (consent) {
+                observer.confirmReplace = [&](const std::string&) { return ++asked > 0; };
+            }
+            const TransformStatus status = TransformFile(dir / "brief.txt", target, kKey, observer);
+            EXPECT_EQ(status.error, TransformError::TargetNotRegular);
+            EXPECT_EQ(asked, 0);
+        }
+    }
+    ::close(open);
+    EXPECT_EQ(ReadFile(dir / "ausgabe.txt"), "offen");
+    for (const char* link : {"stdout", "ueber-stdout", "null", "zum-rohr", "zum-ordner"}) {
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+    }
+    fs::create_symlink(dir / "ausgabe.txt", dir / "zur-datei");
+    EXPECT_TRUE(TransformFile(dir / "brief.txt", dir / "zur-datei", kKey).ok());
+    EXPECT_FALSE(fs::is_symlink(dir / "zur-datei"));
+    EXPECT_EQ(ReadFile(dir / "ausgabe.txt"), "offen");
 }
 
 // A device, a pipe, a socket or a folder in the target's place is refused
@@ -1423,9 +1511,9 @@ TEST_F(FileTransformTest, ReadOnTwoThreadsGivesTheSameBytes)
         EXPECT_TRUE(ReadFile(dir / "two.zlt") == ReadFile(dir / "one.zlt"));
         {
             const TargetDescriptor back(dir / "b.bin");
-            ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "two.zlt"), back.end(), key, {},
-                                      {Direction::Decrypt, std::nullopt, true})
-                            .ok());
+            TransformSettings decrypting = ReadOnTwoThreads();
+            decrypting.direction = Direction::Decrypt;
+            ASSERT_TRUE(TransformEnds(TransformEnd::Path(dir / "two.zlt"), back.end(), key, {}, decrypting).ok());
         }
         EXPECT_TRUE(ReadFile(dir / "b.bin") == plain);
         EXPECT_EQ(dir.listing(), "a.bin b.bin one.zlt two.zlt");

@@ -97,6 +97,33 @@ TEST(ReplaceAllTest, KeepsEmbeddedNul)
 }
 
 // The characters FAT, exFAT and NTFS refuse in a name; the first is named.
+// Names as a file system that ignores case compares them: capitals of the
+// Latin, Greek and Cyrillic alphabets become small, everything else stays,
+// bytes outside UTF-8 too.
+TEST(CaseFoldedTest, CapitalsBecomeSmall)
+{
+    const struct {
+        const char* name;
+        const char* folded;
+    } cases[] = {
+        {"Brief.TXT", "brief.txt"},
+        {"ÄRGER.zlt", "ärger.zlt"},
+        {"Œuvre Ŝ Ÿ", "œuvre ŝ ÿ"},
+        {"ΣΟΦΙΑ", "σοφια"},
+        {"ЖУРНАЛ Ёлка", "журнал ёлка"},
+        {"schon-klein 123", "schon-klein 123"},
+        {"×÷ß", "×÷ß"},
+        {"A\xff"
+         "B",
+         "a\xff"
+         "b"},
+        {"İ ı", "İ ı"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CaseFolded(c.name), c.folded) << c.name;
+    }
+}
+
 TEST(RefusedNameCharacterTest, FirstOfTheCharactersOtherFileSystemsRefuse)
 {
     const std::pair<const char*, std::optional<char>> cases[] = {

@@ -658,6 +658,58 @@ TEST(LeftoversTest, WithoutLocksNothingIsTakenForALeftover)
     EXPECT_EQ(ReadFile(dir / ".zeltra-abcdefgh.tmp"), "alt");
 }
 
+// The cleaning takes only what a killed run of this user leaves: a file
+// under the pattern that is the run's own source (someone rescued a killed
+// run's plaintext and encrypts it again), a file the caller is yet to read,
+// one with a second name, and one of another owner (in a sticky folder
+// above all) all stay, silently, however old.
+TEST(LeftoversTest, OnlyZeltrasOwnGo)
+{
+    struct Case {
+        const char* name;
+        bool asSource;
+        bool kept;
+        bool secondName;
+        bool otherOwner; // needs root
+    };
+    const Case cases[] = {
+        {"the run's own source", true, false, false, false},
+        {"a source still to be read", false, true, false, false},
+        {"a hard link under the pattern", false, false, true, false},
+        {"another owner's file in a sticky folder", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && ::geteuid() != 0) {
+            GTEST_SKIP() << "giving a file another owner needs root";
+        }
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        const std::string pattern = dir / ".zeltra-abcdefgh.tmp";
+        WriteFile(pattern, kPlain);
+        if (c.secondName) {
+            fs::create_hard_link(pattern, dir / "zweiter-name.txt");
+        }
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(pattern.c_str(), 4242, 4242), 0);
+        }
+        WriteFile(dir / "brief.txt", kPlain);
+        FailingFileSystem files;
+        files.ShiftClock(LEFTOVER_AGE + std::chrono::seconds(50));
+        TransformSettings settings;
+        if (c.kept) {
+            FileIdentity later;
+            ASSERT_FALSE(files.Identify(pattern, later));
+            settings.keep.push_back(later);
+        }
+        const std::string source = c.asSource ? pattern : dir / "brief.txt";
+        const TransformStatus status = TransformEnds(TransformEnd::Path(source), TransformEnd::Path(dir / "neu.zlt"),
+                                                     PrepareKey(kKey), {}, settings, files);
+        EXPECT_TRUE(status.ok()) << static_cast<int>(status.error);
+        EXPECT_EQ(ReadFile(pattern), kPlain);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A run of many files
 

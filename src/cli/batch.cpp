@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_texts.h"
@@ -54,9 +55,8 @@ struct Tally {
 // Targets, sizes and refusals of all sources, worked out before the first
 // file is written: a later source's header is read before an earlier
 // source's target could replace it.
-std::vector<Job> PlanJobs(const Options& options)
+std::vector<Job> PlanJobs(const Options& options, TargetClaims& claims, FileSystem& files)
 {
-    TargetClaims claims(options.sources);
     std::vector<Job> jobs;
     jobs.reserve(options.sources.size());
     for (std::size_t i = 0; i < options.sources.size(); ++i) {
@@ -69,7 +69,7 @@ std::vector<Job> PlanJobs(const Options& options)
         }
         // A source that cannot be measured has no target to claim; the
         // transform reports what is wrong with it.
-        if (!DefaultFileSystem().RegularFileSize(job.source, job.size)) {
+        if (!files.RegularFileSize(job.source, job.size)) {
             job.refusal = claims.Claim(i, job.target);
         }
         jobs.push_back(std::move(job));
@@ -88,12 +88,13 @@ std::uint64_t TotalBytes(const std::vector<Job>& jobs)
 
 class BatchRun {
 public:
-    BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options, FileSystem& files)
+    BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options, FileSystem& files,
+             const TargetClaims& claims)
         : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(options.replace), quiet_(options.quiet),
           extension_(options.extension),
           // A run of several files gets a bar however small they are.
           bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_)), files_(files),
-          folders_(files)
+          folders_(files), claims_(claims)
     {
     }
 
@@ -110,7 +111,7 @@ public:
                 continue;
             }
             answered_ = false;
-            const TransformStatus status = Transform(job);
+            const TransformStatus status = Transform(i);
             if (status.error == TransformError::Interrupted) {
                 return Interrupted(&job, jobs_.size() - i - 1);
             }
@@ -128,8 +129,9 @@ public:
     }
 
 private:
-    TransformStatus Transform(const Job& job)
+    TransformStatus Transform(std::size_t index)
     {
+        const Job& job = jobs_[index];
         bar_.SetLabel(job.source);
         TransformObserver observer;
         if (!quiet_) {
@@ -137,10 +139,13 @@ private:
         }
         observer.stop = [&] { return interrupt_.caught() != 0; };
         // As in a run of one file: an existing target is replaced only when
-        // asked to or after asking, at the start and at the naming.
-        if (!replace_) {
-            observer.confirmReplace = [&](const std::string& path) { return ConfirmReplace(path, observer.stop); };
-        }
+        // asked to or after asking, at the start and at the naming; never
+        // when it is another source or a result of this run by then.
+        guarded_.clear();
+        observer.confirmReplace = [&](const std::string& path) {
+            guarded_ = Guarded(index);
+            return guarded_.empty() && (replace_ || ConfirmReplace(path, observer.stop));
+        };
         if (!quiet_) {
             observer.leftoversRemoved = [&](std::size_t count, std::uint64_t bytes) {
                 Report(texts::LeftoversRemoved(count, bytes));
@@ -154,12 +159,37 @@ private:
         settings.readOnTwoThreads = true;
         // Each target folder is synced once, after its files are named.
         settings.targetFolders = &folders_;
+        // The sources still to be read are no leftovers, whatever their names.
+        settings.keep = claims_.Sources();
         const TransformStatus status = TransformEnds(TransformEnd::Path(job.source), TransformEnd::Path(job.target),
                                                      key_, observer, settings, files_);
         if (!status.ok() && interrupt_.caught() != 0) {
             return {TransformError::Interrupted, 0};
         }
         return status;
+    }
+
+    // Why the file now under job's target must not be replaced, judged by
+    // what it is: another source of the run, or a result written in it
+    // (which a folder that ignores case finds under another spelling).
+    // Empty when it may be.
+    std::string Guarded(std::size_t index) const
+    {
+        const Job& job = jobs_[index];
+        PathStatus there;
+        if (files_.Inspect(job.target, there) || there.kind == PathStatus::Kind::Missing) {
+            return {};
+        }
+        if (const long other = claims_.SourceOf(there.identity);
+            other >= 0 && static_cast<std::size_t>(other) != index) {
+            return texts::TargetIsASource(job.source, job.target, jobs_[static_cast<std::size_t>(other)].source);
+        }
+        for (const auto& [identity, owner] : written_) {
+            if (SameFileIdentity(identity, there.identity)) {
+                return texts::TargetTakenBy(job.source, job.target, owner);
+            }
+        }
+        return {};
     }
 
     // The folders of the files named so far reach the disk; one that cannot
@@ -210,6 +240,14 @@ private:
 
     void Count(const Job& job, const TransformStatus& status)
     {
+        if (status.error == TransformError::NotReplaced && !guarded_.empty()) {
+            Report(guarded_);
+            tally_.Fail(Failure::File);
+            return;
+        }
+        if (PathStatus written; status.ok() && !files_.Inspect(job.target, written)) {
+            written_.emplace_back(written.identity, job.source);
+        }
         if (status.error == TransformError::NotReplaced && answered_) {
             // Declined by the person: skipped, not failed; still not replaced.
             Report(texts::NothingWritten(job.target));
@@ -273,6 +311,9 @@ private:
     bool answered_ = false;      // the person answered for the current file
     FileSystem& files_;
     TargetFolders folders_;
+    const TargetClaims& claims_;
+    std::string guarded_;                                       // why the current file's target was not replaced
+    std::vector<std::pair<FileIdentity, std::string>> written_; // results and their sources
 };
 
 } // namespace
@@ -291,7 +332,8 @@ Outcome RunBatch(const Options& options, FileSystem& files)
     if (!options.quiet && EncryptsAny(options) && UsesTheWellKnownSetting(options)) {
         Report(texts::DefaultSettingWarning());
     }
-    BatchRun run(input.key, PlanJobs(options), options, files);
+    TargetClaims claims(options.sources, files);
+    BatchRun run(input.key, PlanJobs(options, claims, files), options, files, claims);
     return run.Run();
 }
 

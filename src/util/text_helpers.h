@@ -11,4 +11,10 @@ namespace zeltra {
 // nothing.
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement);
 
+// A UTF-8 name as a file system that ignores case stores it for comparing:
+// the capitals of the Latin, Greek and Cyrillic letters made small (Latin-1,
+// Latin Extended-A, the basic Greek and Cyrillic alphabets). Bytes outside
+// UTF-8 stay as they are.
+std::string CaseFolded(const std::string& name);
+
 } // namespace zeltra

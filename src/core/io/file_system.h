@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "io/access_list.h"
 #include "io/descriptor.h"
@@ -79,6 +80,16 @@ public:
     // The folder that holds path, opened for every later step there. A
     // folder the process may not read is opened only as a handle on it.
     virtual std::error_code OpenFolder(const std::string& path, Descriptor& folder) = 0;
+    // Whether the folder's file system takes names that differ only in case
+    // for one name (FAT, exFAT, NTFS, a case-insensitive folder of ext4):
+    // then a.txt and A.txt are one file, whether it exists yet or not.
+    virtual bool FoldsCase(const Descriptor& folder) = 0;
+    // Whether name in folder is no file to replace although it may look
+    // like one: an entry of /proc (a descriptor such as /dev/fd/1 or
+    // /proc/self/fd/1), or a symbolic link that leads through such an entry
+    // (/dev/stdout) or to anything but a regular file (a device, a pipe, a
+    // folder). A link that leads nowhere is not one.
+    virtual bool StandsForAStream(const Descriptor& folder, const std::string& name) = 0;
     // Status of name in folder itself (a symbolic link is not followed); a
     // missing name is Kind::Missing, not an error.
     virtual std::error_code InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status) = 0;
@@ -89,10 +100,15 @@ public:
     virtual std::error_code InspectWithAccessListAt(const Descriptor& folder, const std::string& name,
                                                     PathStatus& status, AccessList& list) = 0;
     // Removes the leftovers of earlier runs in folder: files under the name
-    // of a named temporary file that no run holds locked and whose last
-    // change is more than LEFTOVER_AGE before Now(). A live run's file, a
-    // young one, and anything but a regular file stay.
-    virtual std::error_code RemoveLeftovers(const Descriptor& folder, Leftovers& removed) = 0;
+    // of a named temporary file that are Zeltra's own and nobody else's (a
+    // regular file with one link, owned by the effective user), that no run
+    // holds locked, whose last change is more than LEFTOVER_AGE before
+    // Now(), and that are none of keep (device and inode: the files the
+    // caller has open or is yet to read). Anything else under the name
+    // stays, silently: a live run's file, a young one, another user's (in a
+    // sticky folder above all), a hard link, a source.
+    virtual std::error_code RemoveLeftovers(const Descriptor& folder, const std::vector<FileIdentity>& keep,
+                                            Leftovers& removed) = 0;
     // The time that the age of a leftover is measured against.
     virtual std::chrono::system_clock::time_point Now() = 0;
 

@@ -24,6 +24,8 @@ public:
     std::error_code Inspect(const std::string& path, PathStatus& status) override;
     std::error_code OpenFolder(const std::string& path, Descriptor& folder) override;
     std::error_code InspectAt(const Descriptor& folder, const std::string& name, PathStatus& status) override;
+    bool FoldsCase(const Descriptor& folder) override;
+    bool StandsForAStream(const Descriptor& folder, const std::string& name) override;
     std::error_code SyncFolder(const Descriptor& folder) override;
     std::error_code RemoveAt(const Descriptor& folder, const std::string& name) override;
     std::error_code Remove(const std::string& path) override;
@@ -69,7 +71,8 @@ public:
     virtual std::error_code Lock(int fd);
 
     // The leftovers of killed runs (posix_leftovers.cpp).
-    std::error_code RemoveLeftovers(const Descriptor& folder, Leftovers& removed) override;
+    std::error_code RemoveLeftovers(const Descriptor& folder, const std::vector<FileIdentity>& keep,
+                                    Leftovers& removed) override;
     std::chrono::system_clock::time_point Now() override;
 
     // Permission bits, owner and access control lists (posix_attributes.cpp).

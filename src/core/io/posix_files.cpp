@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/posix_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
 #include <filesystem>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "io/posix_calls.h"
@@ -49,6 +55,74 @@ std::error_code OpenRegularFile(const std::string& path, FileSystem::File& file,
     }
     status = StatusOf(st);
     return StreamOn(fd, "rb", file);
+}
+
+// The kinds of file system that take names in any case for one (their
+// magic numbers as statfs reports them): FAT, exFAT, NTFS (ntfs-3g's and the
+// kernel's ntfs3).
+bool FoldingKind(unsigned long type)
+{
+    constexpr unsigned long MSDOS = 0x4d44;
+    constexpr unsigned long EXFAT = 0x2011BAB0;
+    constexpr unsigned long NTFS = 0x5346544e;
+    constexpr unsigned long NTFS3 = 0x7366746e;
+    return type == MSDOS || type == EXFAT || type == NTFS || type == NTFS3;
+}
+
+// Whether a folder folds case, seen by trying: the first entry with a
+// letter, looked up with that letter's case swapped, is the same file. A
+// FUSE file system (exfat-fuse, ntfs-3g) does not say what it is; a folder
+// without such an entry, or one that cannot be listed, counts as keeping
+// case.
+bool FoldsWhenTried(int folder)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) {
+        return false;
+    }
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        ::close(listed);
+        return false;
+    }
+    bool folds = false;
+    for (int looked = 0; looked < 256; ++looked) {
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            break;
+        }
+        std::string swapped = entry->d_name;
+        const auto letter = std::find_if(swapped.begin(), swapped.end(),
+                                         [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+        if (letter == swapped.end()) {
+            continue;
+        }
+        *letter = static_cast<char>(*letter ^ 0x20);
+        struct stat original {};
+        struct stat other {};
+        folds = ::fstatat(folder, entry->d_name, &original, AT_SYMLINK_NOFOLLOW) == 0 &&
+                ::fstatat(folder, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+                original.st_dev == other.st_dev && original.st_ino == other.st_ino;
+        break;
+    }
+    ::closedir(entries);
+    return folds;
+}
+
+// Whether the folder open as fd lies in /proc, where every name is a
+// process's descriptor or status, never a file to replace.
+bool InProc(int fd)
+{
+    constexpr unsigned long PROC = 0x9fa0;
+    struct statfs kind {};
+    return ::fstatfs(fd, &kind) == 0 && static_cast<unsigned long>(kind.f_type) == PROC;
+}
+
+// The folder part of a link's text ("." where it has none).
+std::string FolderPart(const std::string& text)
+{
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
 }
 
 } // namespace
@@ -190,6 +264,54 @@ std::error_code PosixFileSystem::IdentifyDescriptor(const Descriptor& descriptor
     }
     identity = IdentityOf(status);
     return {};
+}
+
+bool PosixFileSystem::FoldsCase(const Descriptor& folder)
+{
+    struct statfs kind {};
+    if (::fstatfs(folder.get(), &kind) != 0) {
+        return false;
+    }
+    constexpr unsigned long FUSE = 0x65735546;
+    const auto type = static_cast<unsigned long>(kind.f_type);
+    if (FoldingKind(type) || (type == FUSE && FoldsWhenTried(folder.get()))) {
+        return true;
+    }
+    // ext4 and f2fs: a folder made case-insensitive (chattr +F).
+    int flags = 0;
+    return ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+}
+
+bool PosixFileSystem::StandsForAStream(const Descriptor& folder, const std::string& name)
+{
+    if (InProc(folder.get())) {
+        return true;
+    }
+    // The links one by one, each hop's folder looked at: /dev/stdout leads
+    // through /proc/self/fd/1 to whatever standard output is.
+    Descriptor at(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    std::string hop = name;
+    for (int hops = 0; hops < 40 && at; ++hops) {
+        char text[4096];
+        const ssize_t length = ::readlinkat(at.get(), hop.c_str(), text, sizeof text);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) {
+            break;
+        }
+        const std::string leadsTo(text, static_cast<std::size_t>(length));
+        const std::string base = FolderPart(hop);
+        const int from = leadsTo[0] == '/' ? AT_FDCWD : at.get();
+        const std::string folderPath =
+            leadsTo[0] == '/' || base == "." ? FolderPart(leadsTo) : base + "/" + FolderPart(leadsTo);
+        Descriptor next(::openat(from, folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (next && InProc(next.get())) {
+            return true;
+        }
+        at = std::move(next);
+        const std::size_t slash = leadsTo.rfind('/');
+        hop = slash == std::string::npos ? leadsTo : leadsTo.substr(slash + 1);
+    }
+    struct stat reached {};
+    return ::fstatat(folder.get(), name.c_str(), &reached, 0) == 0 && !S_ISREG(reached.st_mode);
 }
 
 } // namespace zeltra

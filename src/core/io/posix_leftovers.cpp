@@ -27,17 +27,39 @@ std::chrono::system_clock::time_point ChangeTimeOf(const struct stat& st)
         std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
 }
 
-// Removes name in folder when it is a leftover: a regular file whose status
-// last changed more than LEFTOVER_AGE before now and that no run holds
-// locked. True when it was removed; its size in bytes.
+// Whether st is one of keep.
+bool Kept(const struct stat& st, const std::vector<FileIdentity>& keep)
+{
+    for (const FileIdentity& identity : keep) {
+        if (identity.device == static_cast<std::uint64_t>(st.st_dev) &&
+            identity.inode == static_cast<std::uint64_t>(st.st_ino)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the file is what a killed run of this user leaves: a regular file
+// with one name, its own, no file the caller keeps, and old enough that no
+// live run can be about to lock it.
+bool LooksLeftBehind(const struct stat& st, const std::vector<FileIdentity>& keep,
+                     std::chrono::system_clock::time_point now)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() && !Kept(st, keep) &&
+           now - ChangeTimeOf(st) > LEFTOVER_AGE;
+}
+
+// Removes name in folder when it is a leftover (LooksLeftBehind) that no run
+// holds locked. True when it was removed; its size in bytes.
 bool RemoveIfLeftover(PosixFileSystem& files, const Descriptor& folder, const std::string& name,
-                      std::chrono::system_clock::time_point now, std::uint64_t& bytes)
+                      const std::vector<FileIdentity>& keep, std::chrono::system_clock::time_point now,
+                      std::uint64_t& bytes)
 {
     // Without O_NONBLOCK a pipe under the name would wait for a writer.
     const Descriptor file(
         ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || now - ChangeTimeOf(st) <= LEFTOVER_AGE) {
+    if (!file || ::fstat(file.get(), &st) != 0 || !LooksLeftBehind(st, keep, now)) {
         return false;
     }
     // A live run holds its file locked; a lock that cannot be taken for any
@@ -56,7 +78,8 @@ bool RemoveIfLeftover(PosixFileSystem& files, const Descriptor& folder, const st
 
 } // namespace
 
-std::error_code PosixFileSystem::RemoveLeftovers(const Descriptor& folder, Leftovers& removed)
+std::error_code PosixFileSystem::RemoveLeftovers(const Descriptor& folder, const std::vector<FileIdentity>& keep,
+                                                 Leftovers& removed)
 {
     removed = {};
     errno = 0;
@@ -81,7 +104,7 @@ std::error_code PosixFileSystem::RemoveLeftovers(const Descriptor& folder, Lefto
     ::closedir(entries);
     for (const std::string& name : names) {
         std::uint64_t bytes = 0;
-        if (RemoveIfLeftover(*this, folder, name, now, bytes)) {
+        if (RemoveIfLeftover(*this, folder, name, keep, now, bytes)) {
             ++removed.count;
             removed.bytes += bytes;
         }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+
 #include "format/zlt_format.h"
 #include "key/key_entry.h"
 #include "transform/target_folders.h"
@@ -111,6 +113,7 @@ TransformStatus FileTransform::Begin(const TransformEnd& source, const Transform
     sourcePath_ = source.isDescriptor() ? std::string() : source.path;
     confirmReplace_ = observer.confirmReplace;
     targetFolders_ = settings.targetFolders;
+    keep_ = settings.keep;
     FollowBytes(!source.isDescriptor() && !target.isDescriptor() ? settings.fingerprints : nullptr);
     // A result file waits for the disk: after every chunk its write-back
     // starts, and there one thread writing while the other reads ahead
@@ -190,10 +193,20 @@ TransformStatus FileTransform::OpenSource(const TransformEnd& source, const Tran
         }
         // A new file from a stream gets what a shell's redirection gives it.
         sourceStatus.mode = 0666;
+        // A file behind the stream is still one the cleaning must not take.
+        if (const Descriptor copy(::fcntl(::fileno(source_.get()), F_DUPFD_CLOEXEC, 0)); copy) {
+            FileIdentity behind;
+            if (!fs_.IdentifyDescriptor(copy, behind)) {
+                keep_.push_back(behind);
+            }
+        }
     } else if (const std::error_code e = fs_.OpenSource(source.path, source_, sourceStatus)) {
         return Fail(SourceErrorFor(e), SourceReason(e));
     }
     sourceIdentity_ = sourceStatus.identity;
+    if (!source.isDescriptor()) {
+        keep_.push_back(sourceIdentity_);
+    }
     if (targetStatus.kind == PathStatus::Kind::Regular) {
         // Exactly the replaced file's list, not its folder's default one.
         attributes_ = {targetStatus.mode, true, targetStatus.owner, targetStatus.group, targetAccess, true};
@@ -234,7 +247,8 @@ TransformStatus FileTransform::LookAtTarget(const std::string& path, PathStatus&
         return FailNaming(TransformError::TargetNotWritable, e);
     }
     // A path ending in a separator names its folder.
-    if (targetName_.empty() || status.kind == PathStatus::Kind::Folder || status.kind == PathStatus::Kind::Other) {
+    if (targetName_.empty() || status.kind == PathStatus::Kind::Folder || status.kind == PathStatus::Kind::Other ||
+        (status.kind != PathStatus::Kind::Missing && fs_.StandsForAStream(folder_, targetName_))) {
         return Fail(TransformError::TargetNotRegular);
     }
     return {};
@@ -302,7 +316,7 @@ void FileTransform::RemoveLeftovers(const TransformObserver& observer)
     }
     Leftovers removed;
     // A folder that cannot be listed has none to remove.
-    if (!fs_.RemoveLeftovers(folder_, removed) && removed.count > 0 && observer.leftoversRemoved) {
+    if (!fs_.RemoveLeftovers(folder_, keep_, removed) && removed.count > 0 && observer.leftoversRemoved) {
         observer.leftoversRemoved(removed.count, removed.bytes);
     }
 }
@@ -347,8 +361,9 @@ TransformStatus TransformFile(const std::string& source, const std::string& targ
                               const TransformObserver& observer, FileSystem& fs,
                               const std::optional<std::string>& extensionField)
 {
-    return TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), key, observer,
-                         {std::nullopt, extensionField}, fs);
+    TransformSettings settings;
+    settings.extensionField = extensionField;
+    return TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), key, observer, settings, fs);
 }
 
 TransformStatus TransformEnds(const TransformEnd& source, const TransformEnd& target, const PreparedKey& key,

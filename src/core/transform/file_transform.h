@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/content_digest.h"
 #include "io/descriptor.h"
@@ -164,6 +165,9 @@ private:
     // that was agreed to.
     std::optional<FileIdentity> consent_;
     TargetFolders* targetFolders_ = nullptr;
+    // What the cleaning of leftovers must never take: the source, and what
+    // the caller keeps (TransformSettings::keep).
+    std::vector<FileIdentity> keep_;
     // The digests of what is read and written, and where they go; none
     // without TransformSettings::fingerprints.
     RunFingerprints* fingerprints_ = nullptr;

@@ -119,7 +119,8 @@ TransformStatus FileTransform::Place()
             }
             continue; // it appeared meanwhile
         }
-        if (there.kind == PathStatus::Kind::Folder || there.kind == PathStatus::Kind::Other) {
+        if (there.kind == PathStatus::Kind::Folder || there.kind == PathStatus::Kind::Other ||
+            fs_.StandsForAStream(folder_, targetName_)) {
             return Fail(TransformError::TargetNotRegular);
         }
         if (confirmReplace_ && consent_ != there.identity) {

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "io/content_digest.h"
+#include "io/file_status.h"
 #include "transform/direction.h"
 
 namespace zeltra {
@@ -69,6 +71,10 @@ struct TransformSettings {
     // the thread that writes it, in order; the payload then moves as
     // without readOnTwoThreads.
     RunFingerprints* fingerprints = nullptr;
+    // Files the caller is yet to read (the other sources of a run of many
+    // files): the cleaning of leftovers never takes them, nor the run's own
+    // source.
+    std::vector<FileIdentity> keep;
 };
 
 } // namespace zeltra
