@@ -142,5 +142,40 @@ TEST(RotorLettersTest, EveryTimeOfDayGivesSixCapitals)
     EXPECT_TRUE(sawZ);
 }
 
+// The default rotors with their own key text at every depth, or with none,
+// are the setting everybody has; a change of any one part is not.
+TEST(WellKnownSettingTest, TheDefaultRotorsWithTheirKeyTextAtAnyDepth)
+{
+    const KeySetting rotors = KeySettingFromRotorTexts(DEFAULT_ROTOR_LETTERS, DEFAULT_ROTOR_DIGITS, {});
+    const auto keyText = [&](int depth) { return RotorKeyText(rotors, depth).value(); };
+    const auto with = [](const std::string& letters, const std::string& digits, const std::string& text) {
+        return KeySettingFromRotorTexts(letters, digits, text);
+    };
+    struct Case {
+        const char* what;
+        KeySetting key;
+        bool wellKnown;
+    };
+    const Case cases[] = {
+        {"depth 16", with("RAVOLK", "000000", keyText(16)), true},
+        {"depth 32", with("RAVOLK", "000000", keyText(32)), true},
+        {"depth 64", with("RAVOLK", "000000", keyText(64)), true},
+        {"depth 128", with("RAVOLK", "000000", keyText(128)), true},
+        {"no key text", with("RAVOLK", "000000", ""), true},
+        {"empty digit boxes read as 0", with("RAVOLK", "", keyText(64)), true},
+        {"the setting a new window shows", DefaultKeySetting(), true},
+        {"another letter", with("RAVOLQ", "000000", keyText(64)), false},
+        {"small letters", with("ravolk", "000000", keyText(64)), false},
+        {"another digit", with("RAVOLK", "000001", keyText(64)), false},
+        {"a missing letter", with("RAVOL", "000000", keyText(64)), false},
+        {"a key text of its own", with("RAVOLK", "000000", "Sommer2026"), false},
+        {"the key text cut short", with("RAVOLK", "000000", keyText(64).substr(1)), false},
+        {"the key text with one more letter", with("RAVOLK", "000000", keyText(64) + "A"), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsWellKnownSetting(c.key), c.wellKnown) << c.what;
+    }
+}
+
 } // namespace
 } // namespace zeltra

@@ -120,6 +120,13 @@ QString ReplaceQuestion(const std::string& target, const std::string& source, bo
            QStringLiteral(". Soll sie durch %1 ersetzt werden?").arg(replacement.arg(Quoted(source)));
 }
 
+QString KnownDefaultQuestion(const std::string& source)
+{
+    return QStringLiteral("Die Datei %1 wird mit der bekannten Vorgabe verschlüsselt; jeder mit Zeltra kann sie "
+                          "öffnen. Trotzdem verschlüsseln?")
+        .arg(QuotedName(source));
+}
+
 QString DeleteQuestion(const std::string& file)
 {
     return QStringLiteral("Zeltra hat die Datei %1 in dieser Sitzung nicht geschrieben, oder sie wurde seitdem "

@@ -11,7 +11,8 @@ namespace zeltra::texts {
 
 // Every text the window shows, in one place: its title and captions, the
 // file dialogs' titles and filters, the messages for empty fields, the
-// questions before a file is replaced or deleted, the notice when a
+// questions before a file is encrypted with the well-known setting, replaced
+// or deleted, the notice when a
 // decrypted file cannot be opened, and the sentences of the edit cycle at
 // the end of the program. The messages of a failed transform and of system errors come
 // from the message builder (transform_messages.h). Names and paths are
@@ -80,6 +81,10 @@ QString SignalsNotCaught();
 // Before a file under the target name is replaced: which file, and what
 // would replace it (the source, encrypted or decrypted).
 QString ReplaceQuestion(const std::string& target, const std::string& source, bool decrypting);
+
+// Before source (a path) is encrypted with the key setting everybody has:
+// anyone with Zeltra could open the result.
+QString KnownDefaultQuestion(const std::string& source);
 
 // Before "Zieldatei löschen" deletes file (a path), which this window did
 // not write in this session or which changed since: its content may exist

@@ -62,9 +62,12 @@ void Zeltra::Start_Click()
     if (!KeySettingUsable(key)) {
         return;
     }
-    const PreparedKey prepared = PrepareKey(key);
     const std::string source = Utf8(form_.QuellDatei->text());
     const std::string target = Utf8(form_.ZielDatei->text());
+    if (!MayEncryptWith(key, source)) {
+        return;
+    }
+    const PreparedKey prepared = PrepareKey(key);
     bool decrypting = false;
     bool openAfter = false;
     // What the run saw of both files, so that nothing is read again to tell
@@ -179,6 +182,19 @@ bool Zeltra::MayReplace(const std::string& target, const std::string& source)
     const QString question = texts::ReplaceQuestion(target, source, IsEncryptedName(source));
     return platform_.messages.Ask(question, QuestionButtons::YesNo, Answer::No, Answer::No, texts::Title()) ==
            Answer::Yes;
+}
+
+// A file encrypted with the setting everybody has (a new window's, and
+// what unticking "Eingaben verbergen" puts back) is open to anyone with
+// Zeltra, so the person confirms it; Return and Escape encrypt nothing.
+// Decrypting with it is never asked about.
+bool Zeltra::MayEncryptWith(const KeySetting& key, const std::string& source)
+{
+    if (IsEncryptedName(source) || !IsWellKnownSetting(key)) {
+        return true;
+    }
+    return platform_.messages.Ask(texts::KnownDefaultQuestion(source), QuestionButtons::YesNo, Answer::No, Answer::No,
+                                  texts::Title()) == Answer::Yes;
 }
 
 // The source is checked first.

@@ -33,6 +33,7 @@ using Road = WindowFixture::Road;
 using Step = FailingFileSystem::Step;
 Q_DECLARE_METATYPE(Road)
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Answer)
 
 namespace {
 
@@ -89,6 +90,10 @@ private slots:
     void keySettingOutsideTheCodePage();
     void namesInMessagesAreEscaped_data();
     void namesInMessagesAreEscaped();
+    void theKnownDefaultIsAskedAbout_data();
+    void theKnownDefaultIsAskedAbout();
+    void noQuestionWithAnotherSettingOrWhenDecrypting_data();
+    void noQuestionWithAnotherSettingOrWhenDecrypting();
 };
 
 // Encrypt, then decrypt the result, with the source coming by the same road
@@ -134,6 +139,112 @@ void TestStartAction::roundTrips()
     QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
     QCOMPARE(f.StartCaption(), DECRYPT);
     QCOMPARE(f.standIns.shell.opened, QStringList{f.Path("brief.txt")});
+}
+
+// Encrypting with the setting everybody has (RAVOLK, 000000 and its key
+// text at any depth, also as unticking "Eingaben verbergen" puts it back)
+// asks first, with Nein on Return and Escape; only Ja writes the file.
+void TestStartAction::theKnownDefaultIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("depth"); // the option clicked, which generates the key text anew
+    QTest::addColumn<bool>("unmasked"); // QWERTZ typed while masked, then unmasked
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("escape");
+
+    QTest::newRow("16, Ja") << "Option1" << false << Answer::Yes << false;
+    QTest::newRow("32, Ja") << "Option2" << false << Answer::Yes << false;
+    QTest::newRow("64, Ja") << "Option3" << false << Answer::Yes << false;
+    QTest::newRow("128, Ja") << "Option4" << false << Answer::Yes << false;
+    QTest::newRow("16, Nein") << "Option1" << false << Answer::No << false;
+    QTest::newRow("32, Nein") << "Option2" << false << Answer::No << false;
+    QTest::newRow("64, Nein") << "Option3" << false << Answer::No << false;
+    QTest::newRow("128, Nein") << "Option4" << false << Answer::No << false;
+    QTest::newRow("64, Escape") << "Option3" << false << Answer::No << true;
+    QTest::newRow("128, Escape") << "Option4" << false << Answer::No << true;
+    QTest::newRow("unmasked, Ja") << "Option3" << true << Answer::Yes << false;
+    QTest::newRow("unmasked, Nein") << "Option3" << true << Answer::No << false;
+}
+
+void TestStartAction::theKnownDefaultIsAskedAbout()
+{
+    QFETCH(QString, depth);
+    QFETCH(bool, unmasked);
+    QFETCH(Answer, answer);
+    QFETCH(bool, escape);
+    WindowFixture f;
+    f.standIns.messages.passes = nullptr;
+    f.Write("gross.bin", "Nicht für alle.");
+    f.Choose(Road::Dialog, f.Path("gross.bin"));
+    f.Click(depth.toLatin1().constData());
+    if (unmasked) {
+        f.Click("Anzeigen");
+        f.Field("Walze")->setText(QStringLiteral("QWERTZ"));
+        f.Click("Anzeigen");
+    }
+    if (escape) {
+        f.standIns.messages.escapeUnanswered = true;
+    } else if (answer == Answer::Yes) {
+        f.standIns.messages.answers.enqueue(Answer::Yes);
+    }
+
+    f.Click("Start");
+
+    QCOMPARE(f.standIns.messages.asked.size(), 1);
+    const RecordingMessageBoxes::Asked& asked = f.standIns.messages.asked.front();
+    QCOMPARE(asked.text, QStringLiteral("Die Datei „gross.bin“ wird mit der bekannten Vorgabe verschlüsselt; jeder mit "
+                                        "Zeltra kann sie öffnen. Trotzdem verschlüsseln?"));
+    QCOMPARE(asked.buttons, QuestionButtons::YesNo);
+    QCOMPARE(asked.defaultAnswer, Answer::No);
+    QCOMPARE(asked.escapeAnswer, Answer::No);
+    QCOMPARE(asked.title, QStringLiteral("Zeltra"));
+    QCOMPARE(f.Listing(), std::string(answer == Answer::Yes ? "gross.bin gross.zlt" : "gross.bin"));
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.StartCaption(), ENCRYPT);
+}
+
+// Any other setting encrypts without the question, and decrypting never
+// asks, whatever the setting.
+void TestStartAction::noQuestionWithAnotherSettingOrWhenDecrypting_data()
+{
+    QTest::addColumn<QString>("field"); // the field given another text, or empty
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("button"); // clicked afterwards, or empty
+    QTest::addColumn<bool>("decrypting");
+
+    QTest::newRow("other rotor letters") << "Walze" << "QWERTZ" << "" << false;
+    QTest::newRow("other rotor digits") << "Nummer" << "123456" << "" << false;
+    QTest::newRow("a key text of its own") << "Kennwort" << "Sommer2026" << "" << false;
+    QTest::newRow("the key text from the time") << "" << "" << "Generator" << false;
+    QTest::newRow("new rotor letters") << "" << "" << "WalzenKode" << false;
+    QTest::newRow("decrypting with the default") << "" << "" << "" << true;
+}
+
+void TestStartAction::noQuestionWithAnotherSettingOrWhenDecrypting()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, button);
+    QFETCH(bool, decrypting);
+    WindowFixture f;
+    f.standIns.messages.passes = nullptr;
+    if (decrypting) {
+        f.WriteEncrypted("brief.zlt", "Für alle.");
+    } else {
+        f.Write("brief.txt", "Nur für uns.");
+    }
+    f.Choose(Road::Dialog, f.Path(decrypting ? "brief.zlt" : "brief.txt"));
+    if (!field.isEmpty()) {
+        f.Field(field.toLatin1().constData())->setText(text);
+    }
+    if (!button.isEmpty()) {
+        f.Click(button.toLatin1().constData());
+    }
+
+    f.Click("Start");
+
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
 }
 
 // The source is checked first; only one message is shown, and nothing else

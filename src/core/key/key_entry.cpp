@@ -59,6 +59,22 @@ KeySetting DefaultKeySetting()
     return key;
 }
 
+bool IsWellKnownSetting(const KeySetting& key)
+{
+    const KeySetting known = KeySettingFromRotorTexts(DEFAULT_ROTOR_LETTERS, DEFAULT_ROTOR_DIGITS, {});
+    for (std::size_t i = 0; i < ROTOR_COUNT; ++i) {
+        const bool sameLetter = !key.walze[i].empty() && key.walze[i][0] == known.walze[i][0];
+        if (!sameLetter || RotorDigitValue(key.walzeNr[i]) != RotorDigitValue(known.walzeNr[i])) {
+            return false;
+        }
+    }
+    if (key.kennwort.empty()) {
+        return true;
+    }
+    return std::any_of(KEY_DEPTHS.begin(), KEY_DEPTHS.end(),
+                       [&](int depth) { return RotorKeyText(known, depth) == key.kennwort; });
+}
+
 TransformStatus KeySettingStatus(const KeySetting& key)
 {
     switch (CheckKeySetting(key)) {

@@ -50,6 +50,12 @@ std::optional<std::string> RotorKeyText(const KeySetting& key, int depth);
 // the default depth.
 KeySetting DefaultKeySetting();
 
+// Whether key is the setting everybody has: the default rotor letters and
+// rotor digits (as the keystream and the check value read them) with the key
+// text Zeltra generates from them at any key depth, or with none. Whatever is
+// encrypted with it, anyone with Zeltra can decrypt.
+bool IsWellKnownSetting(const KeySetting& key);
+
 // Whether KeyGen and SchluesselTest can take key; the refusal as a transform
 // status (MissingRotorLetter, KeyTextTooLong) when not.
 TransformStatus KeySettingStatus(const KeySetting& key);

@@ -11,6 +11,10 @@ void RecordingMessageBoxes::Show(const QString& text, MessageStyle style, const 
 Answer RecordingMessageBoxes::Ask(const QString& text, QuestionButtons buttons, Answer defaultAnswer,
                                   Answer escapeAnswer, const QString& title)
 {
+    if (passes && passes(text)) {
+        passed.append({text, buttons, defaultAnswer, escapeAnswer, title});
+        return Answer::Yes;
+    }
     asked.append({text, buttons, defaultAnswer, escapeAnswer, title});
     if (whileAsking) {
         whileAsking();

@@ -41,6 +41,13 @@ public:
     QQueue<Answer> answers;
     QQueue<std::function<void()>> whileAsked;
     bool escapeUnanswered = false;
+    // A question this holds for is answered Ja at once and recorded in
+    // passed instead of asked, taking no answer and no step (the window
+    // fixture passes the question before an encryption with the well-known
+    // key setting, which a new window's Start asks, for the tests of other
+    // things).
+    std::function<bool(const QString&)> passes;
+    QList<Asked> passed;
     // Runs while a question is open, as events do during a real one.
     std::function<void()> whileAsking;
 };

@@ -20,11 +20,15 @@
 #include "key/generators.h"
 #include "key/key_entry.h"
 #include "transform/file_transform.h"
+#include "window_texts.h"
 
 namespace zeltra::test {
 
 WindowFixture::WindowFixture(FileSystem& files) : files_(files)
 {
+    standIns.messages.passes = [this](const QString& text) {
+        return text == texts::KnownDefaultQuestion(Text("QuellDatei").toStdString());
+    };
     Open();
 }
 

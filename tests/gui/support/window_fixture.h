@@ -23,7 +23,11 @@ class QMimeData;
 namespace zeltra::test {
 
 // A shown main window on stand-ins for the platform, with a fresh folder for
-// the files it works on. Names are file names inside that folder.
+// the files it works on. Names are file names inside that folder. The
+// question before an encryption with the well-known key setting, which the
+// window's first setting meets at every Start, is answered Ja and recorded
+// in standIns.messages.passed; a test of that question sets
+// standIns.messages.passes to nullptr and sees it in asked.
 class WindowFixture {
 public:
     // The three roads by which a source comes.
