@@ -11,6 +11,7 @@
 #include "batch.h"
 #include "check_files.h"
 #include "cli_texts.h"
+#include "comes_back.h"
 #include "exit_status.h"
 #include "format/zlt_format.h"
 #include "help_text.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_texts.h"
+#include "comes_back.h"
 #include "format/zlt_format.h"
 #include "interrupt.h"
 #include "printable.h"

@@ -510,12 +510,6 @@ std::string DefaultSettingWarning()
            "Schlüsseleinstellung an.";
 }
 
-std::string ComesBackAs(const std::string& source, const std::string& returned)
-{
-    return "Beim Entschlüsseln kommt " + Quoted(source) + " als " + Quoted(returned) +
-           " zurück: Eine zlt-Datei bewahrt nur die letzten drei Zeichen des Namens.";
-}
-
 std::string NameTheTarget(bool severalSources)
 {
     return severalSources ? "Schlüsseln Sie die Datei einzeln und geben Sie ein ZIEL mit einem anderen Namen an."

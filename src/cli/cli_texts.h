@@ -135,8 +135,6 @@ std::string AnswerNotUnderstood(bool forAll);
 std::string EncryptedOutputToATerminal();
 // The key setting is the one everybody knows.
 std::string DefaultSettingWarning();
-// The name a decryption will give, when it is not the source's.
-std::string ComesBackAs(const std::string& source, const std::string& returned);
 // After the core's message that the medium refuses the target's name.
 std::string NameTheTarget(bool severalSources);
 // Standard output was closed or refused the text.

@@ -7,7 +7,6 @@
 
 #include "cli_texts.h"
 #include "format/zlt_format.h"
-#include "path_helpers.h"
 #include "transform/transform_error.h"
 
 namespace zeltra::cli {
@@ -42,17 +41,6 @@ std::string DerivedTargetFor(const std::string& source, Direction direction)
         return TargetName(source, "zlt");
     }
     return DecryptedName(source, ReadLeadingBytes(source, EXTENSION_FIELD_LENGTH));
-}
-
-std::optional<std::string> ComesBackNote(const std::string& source, const std::string& target,
-                                         const std::string& extensionField)
-{
-    const std::string sourceName = FileNameOf(source, PathStyle::Native);
-    const std::string returned = FileNameOf(DecryptedName(target, extensionField), PathStyle::Native);
-    if (returned == sourceName) {
-        return std::nullopt;
-    }
-    return texts::ComesBackAs(sourceName, returned);
 }
 
 } // namespace zeltra::cli

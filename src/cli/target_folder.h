@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "exit_status.h"
@@ -19,11 +18,5 @@ std::string TargetInFolder(const std::string& derivedTarget, const std::string& 
 // decides unless -e or -d says otherwise (a decrypted "BRIEF.ZLT" takes the
 // extension from its header, as any zlt file does).
 std::string DerivedTargetFor(const std::string& source, Direction direction);
-
-// What to say when decrypting target, encrypted from source with this
-// extension field, will not give the source's name back ("foto.jpeg" comes
-// back as "foto.peg", "liesmich" as "liesmich.ich"); nothing when it will.
-std::optional<std::string> ComesBackNote(const std::string& source, const std::string& target,
-                                         const std::string& extensionField);
 
 } // namespace zeltra::cli

@@ -15,7 +15,8 @@ namespace zeltra::texts {
 // or deleted, the notice when a
 // decrypted file cannot be opened, and the sentences of the edit cycle at
 // the end of the program. The messages of a failed transform and of system errors come
-// from the message builder (transform_messages.h). Names and paths are
+// from the message builder (transform_messages.h), the note of a name that
+// will not come back from comes_back.h. Names and paths are
 // UTF-8; each is escaped (Printable) and quoted „…“ here.
 
 // --- Title and captions ---

@@ -112,6 +112,7 @@ private:
     bool PathsDefined();
     bool MayReplace(const std::string& target, const std::string& source);
     bool MayEncryptWith(const KeySetting& key, const std::string& source);
+    void TellWhatComesBack(const std::string& source, const std::string& target);
     void OpenDecrypted(const QString& file);
     void ShowTransformFailure(const TransformStatus& status, const std::string& source, const std::string& target);
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "comes_back.h"
 #include "field_hold.h"
 #include "file_field.h"
 #include "format/zlt_format.h"
@@ -127,6 +128,8 @@ void Zeltra::Start_Click()
     written_.Remember(target, fingerprints.target.identity);
     if (decrypting) {
         decrypted_.Remember(target, source, key, fingerprints);
+    } else {
+        TellWhatComesBack(source, target);
     }
     if (openAfter) {
         OpenDecrypted(FromUtf8(target));
@@ -195,6 +198,16 @@ bool Zeltra::MayEncryptWith(const KeySetting& key, const std::string& source)
     }
     return platform_.messages.Ask(texts::KnownDefaultQuestion(source), QuestionButtons::YesNo, Answer::No, Answer::No,
                                   texts::Title()) == Answer::Yes;
+}
+
+// A zlt file keeps only the last three characters of its source's name; when
+// a decryption will give another name, the person learns it now, while the
+// name is still known.
+void Zeltra::TellWhatComesBack(const std::string& source, const std::string& target)
+{
+    if (const std::optional<std::string> note = ComesBackNote(source, target, ExtensionField(source))) {
+        platform_.messages.Show(FromUtf8(*note), MessageStyle::OkOnly, texts::Title());
+    }
 }
 
 // The source is checked first.

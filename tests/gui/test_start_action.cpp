@@ -94,6 +94,8 @@ private slots:
     void theKnownDefaultIsAskedAbout();
     void noQuestionWithAnotherSettingOrWhenDecrypting_data();
     void noQuestionWithAnotherSettingOrWhenDecrypting();
+    void aNameThatWillNotComeBackIsTold_data();
+    void aNameThatWillNotComeBackIsTold();
 };
 
 // Encrypt, then decrypt the result, with the source coming by the same road
@@ -211,12 +213,24 @@ void TestStartAction::noQuestionWithAnotherSettingOrWhenDecrypting_data()
     QTest::addColumn<QString>("button"); // clicked afterwards, or empty
     QTest::addColumn<bool>("decrypting");
 
-    QTest::newRow("other rotor letters") << "Walze" << "QWERTZ" << "" << false;
-    QTest::newRow("other rotor digits") << "Nummer" << "123456" << "" << false;
-    QTest::newRow("a key text of its own") << "Kennwort" << "Sommer2026" << "" << false;
-    QTest::newRow("the key text from the time") << "" << "" << "Generator" << false;
-    QTest::newRow("new rotor letters") << "" << "" << "WalzenKode" << false;
-    QTest::newRow("decrypting with the default") << "" << "" << "" << true;
+    QTest::newRow("other rotor letters") << "Walze"
+                                         << "QWERTZ"
+                                         << "" << false;
+    QTest::newRow("other rotor digits") << "Nummer"
+                                        << "123456"
+                                        << "" << false;
+    QTest::newRow("a key text of its own") << "Kennwort"
+                                           << "Sommer2026"
+                                           << "" << false;
+    QTest::newRow("the key text from the time") << ""
+                                                << ""
+                                                << "Generator" << false;
+    QTest::newRow("new rotor letters") << ""
+                                       << ""
+                                       << "WalzenKode" << false;
+    QTest::newRow("decrypting with the default") << ""
+                                                 << ""
+                                                 << "" << true;
 }
 
 void TestStartAction::noQuestionWithAnotherSettingOrWhenDecrypting()
@@ -245,6 +259,59 @@ void TestStartAction::noQuestionWithAnotherSettingOrWhenDecrypting()
     QVERIFY(f.standIns.messages.asked.isEmpty());
     QVERIFY(f.standIns.messages.shown.isEmpty());
     QCOMPARE(f.Listing(), std::string("brief.txt brief.zlt"));
+}
+
+// A zlt file keeps the last three characters of its source's name: after
+// an encryption whose name will not come back, one notice says which name
+// the decryption gives, in zeltra-cli's words; the decryption gives it.
+void TestStartAction::aNameThatWillNotComeBackIsTold_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("encrypted");
+    QTest::addColumn<QString>("returned");
+
+    QTest::newRow("foto.jpeg") << "foto.jpeg"
+                               << "foto.zlt"
+                               << "foto.peg";
+    QTest::newRow("archiv.tar.gz") << "archiv.tar.gz"
+                                   << "archiv.zlt"
+                                   << "archiv.gz";
+    QTest::newRow("brief.txt") << "brief.txt"
+                               << "brief.zlt"
+                               << "brief.txt";
+}
+
+void TestStartAction::aNameThatWillNotComeBackIsTold()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, encrypted);
+    QFETCH(QString, returned);
+    WindowFixture f;
+    const std::string content = "Urlaub 2026";
+    f.Write(source, content);
+    f.Choose(Road::Dialog, f.Path(source));
+
+    f.Click("Start");
+
+    QVERIFY(f.Exists(encrypted));
+    if (returned == source) {
+        QVERIFY(f.standIns.messages.shown.isEmpty());
+    } else {
+        QCOMPARE(f.standIns.messages.shown.size(), 1);
+        const RecordingMessageBoxes::Shown& shown = f.standIns.messages.shown.front();
+        QCOMPARE(shown.text, QStringLiteral("Beim Entschlüsseln kommt „%1“ als „%2“ zurück: Eine zlt-Datei bewahrt nur "
+                                            "die letzten drei Zeichen des Namens.")
+                                 .arg(source, returned));
+        QCOMPARE(shown.style, MessageStyle::OkOnly);
+        QCOMPARE(shown.title, QStringLiteral("Zeltra"));
+    }
+
+    std::filesystem::remove(f.Native(source));
+    f.standIns.messages.shown.clear();
+    f.Choose(Road::Dialog, f.Path(encrypted));
+    f.Click("Start");
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.Read(returned), content);
 }
 
 // The source is checked first; only one message is shown, and nothing else
