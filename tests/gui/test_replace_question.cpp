@@ -119,7 +119,15 @@ void TestReplaceQuestion::existingFile()
     QCOMPARE(asked.defaultAnswer, Answer::No);
     QCOMPARE(asked.escapeAnswer, Answer::No);
     QCOMPARE(asked.title, QStringLiteral("Zeltra"));
-    QVERIFY(f.standIns.messages.shown.isEmpty());
+    // An encryption that replaced says afterwards that bericht.2024.txt
+    // comes back as bericht.txt; nothing else is shown.
+    QStringList shown;
+    for (const RecordingMessageBoxes::Shown& message : f.standIns.messages.shown) {
+        shown << message.text;
+    }
+    const QString comesBack = QStringLiteral("Beim Entschlüsseln kommt „bericht.2024.txt“ als „bericht.txt“ zurück: "
+                                             "Eine zlt-Datei bewahrt nur die letzten drei Zeichen des Namens.");
+    QCOMPARE(shown, !decrypt && replaced ? QStringList{comesBack} : QStringList{});
     QCOMPARE(f.Listing(), listing);
     QCOMPARE(f.StartCaption(), texts::StartCaption(decrypt));
     if (replaced) {
