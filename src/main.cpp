@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
 #include "core_dumps.h"
 #include "font_config_warm_up.h"
 #include "german_translation.h"
@@ -15,6 +20,8 @@
 #include "qt_system_file_dialog.h"
 #include "start_up_style.h"
 #include "termination_signals.h"
+#include "version_text.h"
+#include "window_texts.h"
 #include "zeltra.h"
 
 namespace {
@@ -30,6 +37,24 @@ QStringList ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
+// "zeltra --help" and "zeltra --version", the whole command line, answer on
+// standard output as every desktop program does, without a window and so
+// without a display. Any other command line, "./--help" among them, names
+// the source.
+std::optional<std::string> InformationAskedFor(int argc, char** argv)
+{
+    if (argc != 2) {
+        return std::nullopt;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        return zeltra::texts::ProgramHelp().toStdString();
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        return zeltra::VersionText("zeltra");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -37,6 +62,9 @@ int main(int argc, char** argv)
     // First of all: no core file or other process of the user gets at the
     // key setting, whatever signal comes at whatever moment.
     zeltra::ForbidCoreDumps();
+    if (const std::optional<std::string> information = InformationAskedFor(argc, argv)) {
+        return std::fputs(information->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // Then the font configuration loads on a second core while the
     // application object connects to the display.
     const zeltra::FontConfigWarmUp fontConfig;

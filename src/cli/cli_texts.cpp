@@ -5,6 +5,7 @@
 #include "key/key_entry.h"
 #include "printable.h"
 #include "transform_messages.h"
+#include "version_text.h"
 
 namespace zeltra::cli::texts {
 namespace {
@@ -399,11 +400,7 @@ std::string ManualPointer()
 
 std::string VersionText()
 {
-    return "zeltra-cli " ZELTRA_VERSION "\n"
-           "Copyright (C) 2026 Zeltra-Entwickler\n"
-           "Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>.\n"
-           "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
-           "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n";
+    return zeltra::VersionText("zeltra-cli");
 }
 
 std::string Done(bool decrypted, const std::string& source, const std::string& target)

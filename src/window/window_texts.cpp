@@ -83,6 +83,21 @@ QString CancelTip()
     return QStringLiteral("Esc oder Klick bricht ab");
 }
 
+QString ProgramHelp()
+{
+    return QStringLiteral("Aufruf: zeltra [DATEI]\n"
+                          "Öffnet das Fenster von Zeltra, das Dateien im zlt-Format verschlüsselt und "
+                          "entschlüsselt.\n"
+                          "DATEI wird zur Quelldatei. Eine Datei namens „--help“ öffnen Sie mit "
+                          "„zeltra ./--help“.\n"
+                          "\n"
+                          "  --help     zeigt diese Hilfe\n"
+                          "  --version  zeigt die Version\n"
+                          "\n"
+                          "Für die Kommandozeile gibt es zeltra-cli.\n"
+                          "Ausführlich: man zeltra\n");
+}
+
 QString DialogTitle(bool saving)
 {
     return saving ? QStringLiteral("Zeltra - Zieldatei speichern") : QStringLiteral("Zeltra - Quelldatei öffnen");

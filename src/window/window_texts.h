@@ -60,6 +60,12 @@ QString StartCaption(bool decrypting);
 QString RunningCaption(int percent);
 QString CancelTip();
 
+// --- The command line ---
+
+// What "zeltra --help" prints: what the program is, its one argument, how a
+// file named like an option is opened, and where the manual is.
+QString ProgramHelp();
+
 // --- File dialogs ---
 
 // The title of the dialog that chooses the source, or the target.

@@ -36,7 +36,9 @@
 #include "no_window_left.h"
 #include "temp_dir.h"
 #include "transform/file_transform.h"
+#include "version_text.h"
 #include "window_fixture.h"
+#include "window_texts.h"
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -197,6 +199,8 @@ class TestZeltraProgram : public QObject {
 private slots:
     void cleanup() { VerifyNoWindowLeft(); }
     void initTestCase();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void startsWithASourceAndEndsInOrder_data();
     void startsWithASourceAndEndsInOrder();
     void exitStatusTellsTheSignal_data();
@@ -257,6 +261,53 @@ bool TestZeltraProgram::EndsInOrder(QProcess& program, int signal)
         return false;
     }
     return true;
+}
+
+// "zeltra --help" and "zeltra --version" print to standard output and end
+// with 0, with no display and no usable platform: no window is made.
+void TestZeltraProgram::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("platform"); // empty: QT_QPA_PLATFORM unset
+    QTest::addColumn<QString>("output");
+
+    const QString help = texts::ProgramHelp();
+    const QString version = QString::fromStdString(VersionText("zeltra"));
+    QTest::newRow("--help, no platform") << "--help"
+                                         << "" << help;
+    QTest::newRow("--help, a platform that does not exist") << "--help"
+                                                            << "keine" << help;
+    QTest::newRow("--version, no platform") << "--version"
+                                            << "" << version;
+    QTest::newRow("--version, a platform that does not exist") << "--version"
+                                                               << "keine" << version;
+}
+
+void TestZeltraProgram::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, platform);
+    QFETCH(QString, output);
+    QProcessEnvironment environment = ProgramEnvironment(platform);
+    if (platform.isEmpty()) {
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZELTRA_PROGRAM), {option});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY2(program.waitForFinished(10000), "zeltra did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    QCOMPARE(printed, output);
+    const QString firstLine = option == "--help" ? QStringLiteral("Aufruf: zeltra [DATEI]")
+                                                 : QStringLiteral("zeltra ") + texts::VersionLine().mid(8);
+    QCOMPARE(printed.section(u'\n', 0, 0), firstLine);
 }
 
 // A desktop ending its session sends the programs still running SIGTERM or
@@ -655,8 +706,12 @@ void TestZeltraProgram::endsDuringALongRun()
     QVERIFY2(!window.isEmpty(), "the window did not appear");
     QVERIFY(WaitForSignalHandler(program));
 
-    // The start button, then wait until the run reads the source.
+    // The start button; the window's first setting is the well-known one,
+    // so it asks first, with the keyboard focus on Nein: Tab goes to Ja,
+    // the space bar presses it. Then wait until the run reads the source.
     QVERIFY(ClickAt(window, environment, 104, 244));
+    QTRY_VERIFY2_WITH_TIMEOUT(!FocusedQuestion(window, environment).isEmpty(), "no question came up", 20000);
+    QVERIFY(Run(QStringLiteral("xdotool"), {"key", "Tab", "space"}, environment));
     QElapsedTimer waited;
     waited.start();
     while (!HasOpen(program.processId(), source) && waited.elapsed() < 20000 && program.state() == QProcess::Running) {
