@@ -24,7 +24,7 @@ constexpr SystemErrorText SYSTEM_ERRORS[] = {
     {EPERM, "Zugriff verweigert", "weil der Zugriff verweigert wurde"},
     {ENOSPC, "Kein Speicherplatz mehr auf dem Datenträger", "weil auf dem Datenträger kein Platz mehr ist"},
     {EDQUOT, "Speicherkontingent überschritten", "weil das Speicherkontingent überschritten ist"},
-    {EISDIR, "Ist ein Ordner", "weil es ein Ordner ist"},
+    {EISDIR, "Ist ein Ordner", "weil sie ein Ordner ist"},
     {ENOTDIR, "Ein Teil des Pfades ist kein Ordner", "weil ein Teil des Pfades kein Ordner ist"},
     {EROFS, "Der Datenträger ist schreibgeschützt", "weil der Datenträger schreibgeschützt ist"},
     {EIO, "Ein- oder Ausgabefehler", "weil beim Lesen oder Schreiben des Datenträgers ein Fehler auftrat"},

@@ -475,7 +475,7 @@ void TestStartAction::refusals_data()
         << "ordner.txt"
         << "/"
         << "ordner.zlt" << Step::None << 0 << 0
-        << "Die Quelldatei „%S“ ist keine gewöhnliche Datei, weil es ein Ordner ist. Wählen Sie eine Datei, keinen "
+        << "Die Quelldatei „%S“ ist keine gewöhnliche Datei, weil sie ein Ordner ist. Wählen Sie eine Datei, keinen "
            "Ordner und kein Gerät.";
     QTest::newRow("target folder missing") << "brief.txt"
                                            << "Ein Brief."
