@@ -125,7 +125,8 @@ std::string FolderNameMissing(const std::string& option)
 
 std::string PrintsTheRotorKeyOnly(const std::string& option)
 {
-    return option + " gibt den Schlüssel der Walzenstellung aus und nimmt keinen anderen an.";
+    return option + " gibt den Schlüssel aus, der aus Walzenstellung, Walzennummern und Schlüsseltiefe folgt, und "
+                    "nimmt keinen anderen an.";
 }
 
 std::string PrintKeyTakesNoFiles(const std::string& option)
@@ -334,7 +335,7 @@ std::string OptionHelp(OptionId option)
     case OptionId::ZielOrdner: return "gebildete Ziele in ORDNER";
     case OptionId::Pruefen: return "prüft, ob die Schlüsseleinstellung passt";
     case OptionId::Ersetzen: return "ersetzt ein vorhandenes ZIEL ohne Rückfrage";
-    case OptionId::Schluessel: return "gibt den Schlüssel der Walzenstellung aus";
+    case OptionId::Schluessel: return "gibt den Schlüssel aus Walzenstellung, Walzennummern und Schlüsseltiefe aus";
     case OptionId::Leise: return "meldet nur Fehler";
     case OptionId::Help: return "zeigt die Hilfe";
     case OptionId::Version: return "zeigt die Version";

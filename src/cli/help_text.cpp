@@ -19,25 +19,27 @@ std::size_t Columns(const std::string& text)
     return Utf8Length(text).value_or(text.size());
 }
 
-// Text broken at blanks into lines of at most WIDTH columns.
-std::string Wrapped(const std::string& text)
+// Text broken at blanks into lines of at most WIDTH columns; its first line
+// goes on from column, every further one begins indented that far.
+std::string Wrapped(const std::string& text, std::size_t column = 0, std::size_t indent = 0)
 {
     std::string out;
-    std::size_t column = 0;
+    bool lineBegun = false;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t blank = text.find(' ', start);
         const std::size_t end = blank == std::string::npos ? text.size() : blank;
         const std::string word = text.substr(start, end - start);
-        if (column > 0 && column + 1 + Columns(word) > WIDTH) {
-            out += "\n";
-            column = 0;
-        } else if (column > 0) {
+        if (lineBegun && column + 1 + Columns(word) > WIDTH) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (lineBegun) {
             out += " ";
             ++column;
         }
         out += word;
         column += Columns(word);
+        lineBegun = true;
         start = end + 1;
     }
     return out + "\n";
@@ -68,7 +70,7 @@ std::string OptionLines(OptionGroup group)
         } else {
             heading += std::string(DESCRIPTION_COLUMN - Columns(heading), ' ');
         }
-        lines += heading + entry.help + "\n";
+        lines += heading + Wrapped(entry.help, DESCRIPTION_COLUMN, DESCRIPTION_COLUMN);
     }
     return lines;
 }
