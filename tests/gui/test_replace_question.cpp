@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "comes_back.h"
 #include "no_window_left.h"
 #include "transform_messages.h"
 #include "window_fixture.h"
@@ -125,8 +126,8 @@ void TestReplaceQuestion::existingFile()
     for (const RecordingMessageBoxes::Shown& message : f.standIns.messages.shown) {
         shown << message.text;
     }
-    const QString comesBack = QStringLiteral("Beim Entschlüsseln kommt „bericht.2024.txt“ als „bericht.txt“ zurück: "
-                                             "Eine zlt-Datei bewahrt nur die letzten drei Zeichen des Namens.");
+    const QString comesBack =
+        QString::fromStdString(ComesBackNote(f.Native(source), f.Native(target), "txt").value_or(""));
     QCOMPARE(shown, !decrypt && replaced ? QStringList{comesBack} : QStringList{});
     QCOMPARE(f.Listing(), listing);
     QCOMPARE(f.StartCaption(), texts::StartCaption(decrypt));
