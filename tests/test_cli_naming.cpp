@@ -337,6 +337,16 @@ TEST(CliNamingTest, TargetsAreJudgedAsTheMediumFoldsTheirNames)
             << ended.err;
         EXPECT_EQ(TempDir::ListingOf(dir / "z"), folds ? "Brief.zlt" : "Brief.zlt brief.zlt");
     }
+    // One file named twice in one run, in two spellings, is refused as the
+    // same file, even where the medium gives each spelling its own inode.
+    TempDir dir;
+    WriteFile(dir / "a.txt", thesis);
+    const Ended same = RunInChild(
+        dir, {"--ersetzen", "a.txt", "A.txt"}, [](FailingFileSystem&) {}, {}, true);
+    EXPECT_EQ(same.status, 3) << same.err;
+    EXPECT_TRUE(Contains(same.err, "Quelldatei und Zieldatei sind dieselbe Datei")) << same.err;
+    EXPECT_EQ(dir.listing(), "a.txt");
+    EXPECT_EQ(ReadFile(dir / "a.txt"), thesis);
 }
 
 // A USB stick's file system (FAT, exFAT, NTFS) refuses "?" and its kind in

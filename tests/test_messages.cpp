@@ -11,7 +11,7 @@
 
 #include "key_text.h"
 #include "message_form.h"
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 #include "transform_messages.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "transform/thread_helpers.h"
+#include "thread_helpers.h"
 
 namespace zeltra {
 namespace {

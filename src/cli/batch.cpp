@@ -90,7 +90,7 @@ std::uint64_t TotalBytes(const std::vector<Job>& jobs)
 class BatchRun {
 public:
     BatchRun(const KeySetting& key, std::vector<Job> jobs, const Options& options, FileSystem& files,
-             const TargetClaims& claims)
+             TargetClaims& claims)
         : key_(PrepareKey(key)), jobs_(std::move(jobs)), replace_(options.replace), quiet_(options.quiet),
           extension_(options.extension),
           // A run of several files gets a bar however small they are.
@@ -116,7 +116,7 @@ public:
             if (status.error == TransformError::Interrupted) {
                 return Interrupted(&job, jobs_.size() - i - 1);
             }
-            Count(job, status);
+            Count(i, status);
             before_ += job.size;
         }
         // A signal at the last file's naming: it is done, and the program
@@ -144,7 +144,10 @@ private:
         // when it is another source or a result of this run by then.
         guarded_.clear();
         observer.confirmReplace = [&](const std::string& path) {
-            guarded_ = Guarded(index);
+            // Judged by what the file is, another source or a result of the
+            // run by then (a folder that ignores case finds them under
+            // another spelling).
+            guarded_ = claims_.Refusal(index, job.target);
             return guarded_.empty() && (replace_ || ConfirmReplace(path, observer.stop));
         };
         if (!quiet_) {
@@ -168,29 +171,6 @@ private:
             return {TransformError::Interrupted, 0};
         }
         return status;
-    }
-
-    // Why the file now under job's target must not be replaced, judged by
-    // what it is: another source of the run, or a result written in it
-    // (which a folder that ignores case finds under another spelling).
-    // Empty when it may be.
-    std::string Guarded(std::size_t index) const
-    {
-        const Job& job = jobs_[index];
-        PathStatus there;
-        if (files_.Inspect(job.target, there) || there.kind == PathStatus::Kind::Missing) {
-            return {};
-        }
-        if (const long other = claims_.SourceOf(there.identity);
-            other >= 0 && static_cast<std::size_t>(other) != index) {
-            return texts::TargetIsASource(job.source, job.target, jobs_[static_cast<std::size_t>(other)].source);
-        }
-        for (const auto& [identity, owner] : written_) {
-            if (SameFileIdentity(identity, there.identity)) {
-                return texts::TargetTakenBy(job.source, job.target, owner);
-            }
-        }
-        return {};
     }
 
     // The folders of the files named so far reach the disk; one that cannot
@@ -239,15 +219,16 @@ private:
         return NamesTheSource(status.error) ? message : texts::AboutSource(job.source, message);
     }
 
-    void Count(const Job& job, const TransformStatus& status)
+    void Count(std::size_t index, const TransformStatus& status)
     {
+        const Job& job = jobs_[index];
         if (status.error == TransformError::NotReplaced && !guarded_.empty()) {
             Report(guarded_);
             tally_.Fail(Failure::File);
             return;
         }
-        if (PathStatus written; status.ok() && !files_.Inspect(job.target, written)) {
-            written_.emplace_back(written.identity, job.source);
+        if (status.ok()) {
+            claims_.Written(index, job.target);
         }
         if (status.error == TransformError::NotReplaced && answered_) {
             // Declined by the person: skipped, not failed; still not replaced.
@@ -312,9 +293,8 @@ private:
     bool answered_ = false;      // the person answered for the current file
     FileSystem& files_;
     TargetFolders folders_;
-    const TargetClaims& claims_;
-    std::string guarded_;                                       // why the current file's target was not replaced
-    std::vector<std::pair<FileIdentity, std::string>> written_; // results and their sources
+    TargetClaims& claims_;
+    std::string guarded_; // why the current file's target was not replaced
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "option_id.h"
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 
 // The sentences zeltra-cli says of its own, in one place. Names of files
 // and options come in as given and are escaped here (Printable); options

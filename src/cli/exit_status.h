@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 
 namespace zeltra::cli {
 

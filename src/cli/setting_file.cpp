@@ -11,7 +11,7 @@
 #include "key/codepage.h"
 #include "key/keystream.h"
 #include "key_input.h"
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 #include "transform_messages.h"
 
 namespace zeltra::cli {

@@ -17,102 +17,108 @@ std::string IdentityKey(const FileIdentity& identity)
     return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
 }
 
-// What path is: the entry itself and, where it is a link, what it leads to.
-std::vector<FileIdentity> IdentitiesOf(FileSystem& files, const std::string& path)
+bool Meet(const std::set<std::string>& a, const std::set<std::string>& b)
 {
-    std::vector<FileIdentity> identities;
-    PathStatus entry;
-    if (!files.Inspect(path, entry) && entry.kind != PathStatus::Kind::Missing) {
-        identities.push_back(entry.identity);
+    for (const std::string& key : a) {
+        if (b.count(key) != 0) {
+            return true;
+        }
     }
-    FileIdentity followed;
-    if (entry.kind == PathStatus::Kind::Link && !files.IdentifySource(path, followed)) {
-        identities.push_back(followed);
-    }
-    return identities;
+    return false;
 }
 
 } // namespace
-
-bool SameFileIdentity(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.device == b.device && a.inode == b.inode;
-}
 
 TargetClaims::TargetClaims(const std::vector<std::string>& sources, FileSystem& files)
     : sources_(sources), files_(files)
 {
     for (const std::string& source : sources) {
-        sourceIds_.push_back(IdentitiesOf(files, source));
+        sourceKeys_.push_back(KeysOf(source));
+        FileIdentity identity;
+        if (!files.IdentifySource(source, identity)) {
+            sourceIdentities_.push_back(identity);
+        }
     }
 }
 
 std::vector<FileIdentity> TargetClaims::Sources() const
 {
-    std::vector<FileIdentity> all;
-    for (const auto& ids : sourceIds_) {
-        all.insert(all.end(), ids.begin(), ids.end());
-    }
-    return all;
+    return sourceIdentities_;
 }
 
-long TargetClaims::SourceOf(const FileIdentity& identity) const
+std::set<std::string> TargetClaims::KeysOf(const std::string& path)
 {
-    for (std::size_t i = 0; i < sourceIds_.size(); ++i) {
-        for (const FileIdentity& id : sourceIds_[i]) {
-            if (SameFileIdentity(id, identity)) {
-                return static_cast<long>(i);
-            }
-        }
-    }
-    return -1;
-}
-
-std::string TargetClaims::KeyOf(const std::string& target)
-{
+    std::set<std::string> keys;
     PathStatus entry;
-    if (!files_.Inspect(target, entry) && entry.kind != PathStatus::Kind::Missing) {
-        return "file " + IdentityKey(entry.identity);
+    if (!files_.Inspect(path, entry) && entry.kind != PathStatus::Kind::Missing) {
+        keys.insert("file " + IdentityKey(entry.identity));
     }
-    const std::string name = fs::path(target).filename().string();
+    FileIdentity followed;
+    if (entry.kind == PathStatus::Kind::Link && !files_.IdentifySource(path, followed)) {
+        keys.insert("file " + IdentityKey(followed));
+    }
+    const std::string name = fs::path(path).filename().string();
     Descriptor folder;
     FileIdentity where;
-    if (files_.OpenFolder(target, folder) || files_.IdentifyDescriptor(folder, where)) {
-        // A folder that cannot be looked at: its name as given.
-        return "name " + fs::path(target).lexically_normal().string();
+    if (files_.OpenFolder(path, folder) || files_.IdentifyDescriptor(folder, where)) {
+        // A folder that cannot be looked at: the path as given.
+        keys.insert("name " + fs::path(path).lexically_normal().string());
+    } else {
+        keys.insert("in " + IdentityKey(where) + "/" + (files_.FoldsCase(folder) ? CaseFolded(name) : name));
     }
-    return "new " + IdentityKey(where) + "/" + (files_.FoldsCase(folder) ? CaseFolded(name) : name);
+    return keys;
+}
+
+std::size_t TargetClaims::OtherSource(std::size_t index, const std::set<std::string>& keys) const
+{
+    for (std::size_t other = 0; other < sourceKeys_.size(); ++other) {
+        // The same file given twice is no other source: its target is.
+        if (other != index && Meet(keys, sourceKeys_[other]) && !Meet(sourceKeys_[index], sourceKeys_[other])) {
+            return other;
+        }
+    }
+    return sources_.size();
 }
 
 std::string TargetClaims::Claim(std::size_t index, const std::string& target)
 {
     const std::string& source = sources_[index];
-    const std::string key = KeyOf(target);
-    if (const auto owner = claimed_.find(key); owner != claimed_.end()) {
-        return texts::TargetTakenBy(source, target, sources_[owner->second]);
-    }
-    // The same file given twice is caught above, by its target; a source
-    // that is its own target is left to the transform, which refuses it.
-    for (const FileIdentity& at : IdentitiesOf(files_, target)) {
-        for (std::size_t other = 0; other < sourceIds_.size(); ++other) {
-            if (other == index) {
-                continue;
-            }
-            bool same = false;
-            bool duplicate = false;
-            for (const FileIdentity& id : sourceIds_[other]) {
-                same = same || SameFileIdentity(id, at);
-                for (const FileIdentity& own : sourceIds_[index]) {
-                    duplicate = duplicate || SameFileIdentity(id, own);
-                }
-            }
-            if (same && !duplicate) {
-                return texts::TargetIsASource(source, target, sources_[other]);
-            }
+    const std::set<std::string> keys = KeysOf(target);
+    for (const std::string& key : keys) {
+        if (const auto owner = claimed_.find(key); owner != claimed_.end()) {
+            return texts::TargetTakenBy(source, target, sources_[owner->second]);
         }
     }
-    claimed_.emplace(key, index);
+    // A source that is its own target is left to the transform, which
+    // refuses it.
+    if (const std::size_t other = OtherSource(index, keys); other < sources_.size()) {
+        return texts::TargetIsASource(source, target, sources_[other]);
+    }
+    for (const std::string& key : keys) {
+        claimed_.emplace(key, index);
+    }
     return {};
+}
+
+std::string TargetClaims::Refusal(std::size_t index, const std::string& target)
+{
+    const std::set<std::string> keys = KeysOf(target);
+    if (const std::size_t other = OtherSource(index, keys); other < sources_.size()) {
+        return texts::TargetIsASource(sources_[index], target, sources_[other]);
+    }
+    for (const std::string& key : keys) {
+        if (const auto owner = written_.find(key); owner != written_.end() && owner->second != index) {
+            return texts::TargetTakenBy(sources_[index], target, sources_[owner->second]);
+        }
+    }
+    return {};
+}
+
+void TargetClaims::Written(std::size_t index, const std::string& target)
+{
+    for (const std::string& key : KeysOf(target)) {
+        written_.emplace(key, index);
+    }
 }
 
 } // namespace zeltra::cli

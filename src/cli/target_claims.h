@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,11 @@ namespace zeltra::cli {
 
 // Keeps the sources of one run from overwriting each other: a target may be
 // written only once in a run, and never onto another source of the run.
-// Files are compared by what they are, not by their names: an existing
-// target by its device and inode (what a folder that ignores case finds
-// under another spelling, what a link leads to), a target that does not
-// exist yet by its folder's identity and its name as the folder's file
-// system stores it (folded where it ignores case).
+// Files are compared by what they are, not by how their names are spelt:
+// by device and inode where they exist (what a link leads to, what a folder
+// finds under another spelling), and by their folder's identity and their
+// name as that folder stores it (folded where its file system ignores case:
+// exfat-fuse gives one file another inode under each spelling).
 class TargetClaims {
 public:
     TargetClaims(const std::vector<std::string>& sources, FileSystem& files);
@@ -29,22 +30,26 @@ public:
     // leftovers takes them while the run has yet to read them.
     std::vector<FileIdentity> Sources() const;
 
-    // Which source the existing file with identity is, if any; -1 if none.
-    long SourceOf(const FileIdentity& identity) const;
+    // Why target, as it is now, must not be replaced by the result of
+    // sources[index]: it is another source, or a result written for
+    // another source (Written). Empty when it may be.
+    std::string Refusal(std::size_t index, const std::string& target);
+    // The result of sources[index] now stands under target.
+    void Written(std::size_t index, const std::string& target);
 
 private:
-    // The identity key of a target: what it is, or where it would be.
-    std::string KeyOf(const std::string& target);
+    // What path is and where: the keys under which two spellings of one file
+    // meet.
+    std::set<std::string> KeysOf(const std::string& path);
+    // The other source that keys name, if any; sources.size() if none.
+    std::size_t OtherSource(std::size_t index, const std::set<std::string>& keys) const;
 
     const std::vector<std::string>& sources_;
     FileSystem& files_;
-    // Device and inode of each source: the entry itself and, for a link,
-    // what it leads to; unknown where it cannot be looked at.
-    std::vector<std::vector<FileIdentity>> sourceIds_;
+    std::vector<std::set<std::string>> sourceKeys_;
+    std::vector<FileIdentity> sourceIdentities_;
     std::map<std::string, std::size_t> claimed_; // target key -> source
+    std::map<std::string, std::size_t> written_; // result key -> source
 };
-
-// Whether two identities are the same file (device and inode).
-bool SameFileIdentity(const FileIdentity& a, const FileIdentity& b);
 
 } // namespace zeltra::cli

@@ -7,7 +7,7 @@
 
 #include "cli_texts.h"
 #include "format/zlt_format.h"
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 
 namespace zeltra::cli {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 
 namespace zeltra {
 

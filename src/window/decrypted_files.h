@@ -11,8 +11,8 @@
 #include "io/content_digest.h"
 #include "io/file_system.h"
 #include "key/keystream.h"
+#include "status/transform_error.h"
 #include "transform/file_transform.h"
-#include "transform/transform_error.h"
 
 namespace zeltra {
 

@@ -3,7 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "transform/thread_helpers.h"
+#include "thread_helpers.h"
 
 namespace zeltra {
 

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "transform/thread_helpers.h"
+#include "thread_helpers.h"
 
 namespace zeltra {
 

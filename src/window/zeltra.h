@@ -10,7 +10,7 @@
 #include "decrypted_files.h"
 #include "key/keystream.h"
 #include "platform.h"
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 #include "written_files.h"
 #include "zeltra_form.h"
 

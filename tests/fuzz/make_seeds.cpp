@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "status/transform_error.h"
 #include "transform/file_transform.h"
-#include "transform/transform_error.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "io/posix_calls.h"
+#include "text_helpers.h"
 
 namespace zeltra {
 using namespace posix;
@@ -69,11 +71,11 @@ bool FoldingKind(unsigned long type)
     return type == MSDOS || type == EXFAT || type == NTFS || type == NTFS3;
 }
 
-// Whether a folder folds case, seen by trying: the first entry with a
-// letter, looked up with that letter's case swapped, is the same file. A
-// FUSE file system (exfat-fuse, ntfs-3g) does not say what it is; a folder
-// without such an entry, or one that cannot be listed, counts as keeping
-// case.
+// Whether a folder folds case, seen by trying: an entry's name with one
+// letter in the other case, which the folder does not list, still finds a
+// file. A FUSE file system (exfat-fuse, ntfs-3g) does not say what it is,
+// and gives one file another inode under each spelling. A folder without
+// such an entry, or one that cannot be listed, counts as keeping case.
 bool FoldsWhenTried(int folder)
 {
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,28 +87,29 @@ bool FoldsWhenTried(int folder)
         ::close(listed);
         return false;
     }
-    bool folds = false;
-    for (int looked = 0; looked < 256; ++looked) {
-        const dirent* entry = ::readdir(entries);
-        if (entry == nullptr) {
+    std::set<std::string> names;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (names.size() >= 4096) {
             break;
         }
-        std::string swapped = entry->d_name;
+        names.insert(entry->d_name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : names) {
+        std::string swapped = name;
         const auto letter = std::find_if(swapped.begin(), swapped.end(),
                                          [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
         if (letter == swapped.end()) {
             continue;
         }
         *letter = static_cast<char>(*letter ^ 0x20);
-        struct stat original {};
+        if (names.count(swapped) != 0) {
+            continue;
+        }
         struct stat other {};
-        folds = ::fstatat(folder, entry->d_name, &original, AT_SYMLINK_NOFOLLOW) == 0 &&
-                ::fstatat(folder, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-                original.st_dev == other.st_dev && original.st_ino == other.st_ino;
-        break;
+        return ::fstatat(folder, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0;
     }
-    ::closedir(entries);
-    return folds;
+    return false;
 }
 
 // Whether the folder open as fd lies in /proc, where every name is a
@@ -147,7 +150,19 @@ std::error_code PosixFileSystem::RegularFileSize(const std::string& path, std::u
 bool PosixFileSystem::SameFile(const std::string& a, const std::string& b)
 {
     std::error_code ec;
-    return fs::equivalent(a, b, ec) && !ec;
+    if (fs::equivalent(a, b, ec) && !ec) {
+        return true;
+    }
+    // exfat-fuse gives one file another inode under each spelling: in one
+    // folder that ignores case, names that fold alike are one file.
+    Descriptor first;
+    Descriptor second;
+    struct stat one {};
+    struct stat two {};
+    return !ec && !OpenFolder(a, first) && !OpenFolder(b, second) && ::fstat(first.get(), &one) == 0 &&
+           ::fstat(second.get(), &two) == 0 && one.st_dev == two.st_dev && one.st_ino == two.st_ino &&
+           FoldsCase(first) &&
+           CaseFolded(fs::path(a).filename().string()) == CaseFolded(fs::path(b).filename().string());
 }
 
 std::error_code PosixFileSystem::OpenRead(const std::string& path, File& file)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "key/keystream.h"
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 
 namespace zeltra {
 

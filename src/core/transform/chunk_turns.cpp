@@ -3,8 +3,8 @@
 
 #include <thread>
 
+#include "thread_helpers.h"
 #include "transform/chunk_buffer.h"
-#include "transform/thread_helpers.h"
 
 namespace zeltra {
 

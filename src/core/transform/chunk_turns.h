@@ -8,7 +8,7 @@
 #include <functional>
 #include <mutex>
 
-#include "transform/transform_error.h"
+#include "status/transform_error.h"
 
 namespace zeltra {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "transform/thread_helpers.h"
+#include "thread_helpers.h"
 
 namespace zeltra {
 

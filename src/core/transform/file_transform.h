@@ -12,8 +12,8 @@
 #include "io/file_system.h"
 #include "key/check_value.h"
 #include "key/keystream.h"
+#include "status/transform_error.h"
 #include "transform/direction.h"
-#include "transform/transform_error.h"
 #include "transform/transform_observer.h"
 #include "transform/transform_settings.h"
 
