@@ -417,21 +417,25 @@ struct DefaultWarningCase {
     const char* name;
     std::vector<std::string> args;
     bool warned;
+    int status = 0;
 };
 
 class CliDefaultSetting : public testing::TestWithParam<DefaultWarningCase> {};
 
+// Said when a result is about to be written: never before a refusal that
+// writes nothing (a missing source, a folder, a target that stays).
 TEST_P(CliDefaultSetting, EncryptingWithItIsWarnedOfOnce)
 {
     const DefaultWarningCase& c = GetParam();
     TempDir dir;
+    fs::create_directory(dir / "ordner");
     WriteFile(dir / "brief.txt", "Inhalt");
     WriteFile(dir / "notiz.txt", "Notiz");
     WriteZlt(dir / "alt.zlt", "alt.txt", "alt");
     WriteFile(dir / "schluessel.txt", "eigener Schlüssel");
     WriteFile(dir / "vorgabe.txt", "walzenstellung=ravolk\nwalzennummern=000000\n");
     const RunResult result = RunCli(c.args, InFolder(dir));
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.warnedOfTheDefault, c.warned) << result.err;
     // One line, once: never again further on.
     EXPECT_FALSE(Contains(result.err, "Vorgabe")) << result.err;
@@ -449,8 +453,30 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultWarningCase{"Decrypting", {"alt.zlt"}, false},
                     DefaultWarningCase{"Several", {"--mehrere", "brief.txt", "notiz.txt", "alt.zlt"}, true},
                     DefaultWarningCase{"SeveralDecrypted", {"--mehrere", "alt.zlt"}, false},
-                    DefaultWarningCase{"PrintingTheKeyText", {"--schluessel"}, false}),
+                    DefaultWarningCase{"PrintingTheKeyText", {"--schluessel"}, false},
+                    DefaultWarningCase{"MissingSource", {"fehlt.txt"}, false, 3},
+                    DefaultWarningCase{"Folder", {"ordner"}, false, 3},
+                    DefaultWarningCase{"ExistingTargetKept", {"notiz.txt", "brief.txt"}, false, 3},
+                    DefaultWarningCase{"ExistingTargetReplaced", {"--ersetzen", "notiz.txt", "brief.txt"}, true},
+                    DefaultWarningCase{"SeveralNoneWritten", {"--mehrere", "fehlt.txt", "ordner"}, false, 3}),
     CaseName<DefaultWarningCase>);
+
+// In a run of several files the warning comes right before the first
+// encryption is written, after what was done before it.
+TEST(CliDefaultSetting, SeveralWarnedBeforeTheFirstEncryption)
+{
+    TempDir dir;
+    WriteFile(dir / "brief.txt", "Inhalt");
+    WriteZlt(dir / "alt.zlt", "alt.txt", "alt");
+    const RunResult result = RunCli({"--mehrere", "fehlt.txt", "alt.zlt", "brief.txt"}, InFolder(dir));
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(result.err, "zeltra-cli: Die Quelldatei „fehlt.txt“ wurde nicht gefunden, weil es die Datei oder einen "
+                          "Ordner ihres Pfades nicht gibt. Prüfen Sie Namen und Ordner der Datei.\n"
+                          "zeltra-cli: Entschlüsselt: alt.zlt -> alt.txt\n" +
+                              DEFAULT_SETTING_WARNING +
+                              "\nzeltra-cli: Verschlüsselt: brief.txt -> brief.zlt\n"
+                              "zeltra-cli: 1 entschlüsselt, 1 verschlüsselt, 1 Fehler\n");
+}
 
 // ---------------------------------------------------------------------------
 // The empty key text: a file the window encrypted with an empty field

@@ -146,12 +146,14 @@ Outcome Transform(const Options& options, FileSystem& files)
     if (const TransformStatus usable = KeySettingStatus(input.key); !usable.ok()) {
         return Failed(usable, options.source, target, 0, false);
     }
-    if (!options.quiet && direction == Direction::Encrypt && UsesTheWellKnownSetting(options)) {
-        Report(texts::DefaultSettingWarning());
-    }
     const InterruptGuard interrupt;
     ProgressBar bar(stderr);
     TransformObserver observer;
+    // Said when the result is about to be written, never before a refusal
+    // that writes nothing.
+    if (!options.quiet && direction == Direction::Encrypt && UsesTheWellKnownSetting(options)) {
+        observer.begun = [](Direction, std::uint64_t) { Report(texts::DefaultSettingWarning()); };
+    }
     if (!options.quiet) {
         observer.progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
     }

@@ -95,7 +95,8 @@ public:
           extension_(options.extension),
           // A run of several files gets a bar however small they are.
           bar_(stderr, jobs_.size() > 1 ? 1 : ProgressBar::MIN_TOTAL), total_(TotalBytes(jobs_)), files_(files),
-          folders_(files), claims_(claims)
+          folders_(files), claims_(claims),
+          warnOfTheDefault_(!options.quiet && EncryptsAny(options) && UsesTheWellKnownSetting(options))
     {
     }
 
@@ -139,6 +140,13 @@ private:
             observer.progress = [&](std::uint64_t done, std::uint64_t) { bar_.Update(before_ + done, total_); };
         }
         observer.stop = [&] { return interrupt_.caught() != 0; };
+        // Once, when the first result of an encryption is about to be written.
+        observer.begun = [&](Direction direction, std::uint64_t) {
+            if (warnOfTheDefault_ && direction == Direction::Encrypt) {
+                warnOfTheDefault_ = false;
+                Report(texts::DefaultSettingWarning());
+            }
+        };
         // As in a run of one file: an existing target is replaced only when
         // asked to or after asking, at the start and at the naming; never
         // when it is another source or a result of this run by then.
@@ -294,7 +302,8 @@ private:
     FileSystem& files_;
     TargetFolders folders_;
     TargetClaims& claims_;
-    std::string guarded_; // why the current file's target was not replaced
+    std::string guarded_;   // why the current file's target was not replaced
+    bool warnOfTheDefault_; // the warning on the well-known setting is still due
 };
 
 } // namespace
@@ -309,9 +318,6 @@ Outcome RunBatch(const Options& options, FileSystem& files)
     const KeyInput input = UsableKeyInput(options);
     if (!input.outcome.ok()) {
         return input.outcome;
-    }
-    if (!options.quiet && EncryptsAny(options) && UsesTheWellKnownSetting(options)) {
-        Report(texts::DefaultSettingWarning());
     }
     TargetClaims claims(options.sources, files);
     BatchRun run(input.key, PlanJobs(options, claims, files), options, files, claims);
