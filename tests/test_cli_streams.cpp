@@ -166,6 +166,27 @@ TEST(CliFilter, SourceAndStandardOutputTheSameFile)
     EXPECT_NE(result.err.find("dieselbe Datei"), std::string::npos) << result.err;
 }
 
+// Standard input is decrypted unless told otherwise: when it is no zlt
+// file, the message says how to encrypt it; a file named is not told so.
+TEST(CliFilter, StandardInputThatIsNoZltSaysHowToEncryptIt)
+{
+    TempDir dir;
+    WriteFile(dir / "kurz.zlt", "abc");
+    const std::string hint = "Verschlüsselt wird die Standardeingabe mit -e oder mit --endung ENDUNG.";
+    RunOptions options = InFolder(dir);
+    options.input = "abc";
+    options.stdoutPath = dir / "y.zlt";
+    const RunResult fromInput = RunCli({"-w", "QWERTZ", "-n", "123456", "-"}, options);
+    EXPECT_EQ(fromInput.status, 3);
+    EXPECT_TRUE(Contains(fromInput.err, " " + hint + "\n")) << fromInput.err;
+    EXPECT_EQ(Occurrences(fromInput.err, "\n"), 1u) << fromInput.err;
+
+    const RunResult fromFile = RunCli({"-w", "QWERTZ", "-n", "123456", "kurz.zlt", "kurz.txt"}, InFolder(dir));
+    EXPECT_EQ(fromFile.status, 3);
+    EXPECT_TRUE(Contains(fromFile.err, "keine gültige zlt-Datei")) << fromFile.err;
+    EXPECT_FALSE(Contains(fromFile.err, hint)) << fromFile.err;
+}
+
 // The messages speak of standard input and output themselves, not of a
 // file named "-".
 TEST(CliFilter, StandardStreamsAreNamedInMessages)

@@ -99,6 +99,10 @@ Outcome Failed(TransformStatus status, const std::string& source, const std::str
     if (status.error == TransformError::Interrupted) {
         message = texts::Received(signal) + " " + message;
     }
+    // Standard input is decrypted unless told otherwise.
+    if (status.error == TransformError::NotZltFile && source == "-") {
+        message += " " + texts::EncryptStandardInput();
+    }
     return {failure, message, signal};
 }
 

@@ -473,6 +473,11 @@ std::string WrongKey(const std::string& source)
     return what + " Prüfen Sie Walzenstellung, Walzennummern, Schlüsseltiefe und Schlüssel.";
 }
 
+std::string EncryptStandardInput()
+{
+    return "Verschlüsselt wird die Standardeingabe mit -e oder mit --endung ENDUNG.";
+}
+
 std::string NothingWritten(const std::string& target)
 {
     return "Nichts geschrieben; " + Quoted(target) + " bleibt unverändert.";

@@ -124,6 +124,8 @@ std::string AmountDone(std::uint64_t done, std::uint64_t total);
 std::string LeftoversRemoved(std::size_t count, std::uint64_t bytes);
 // A decryption refused for its key setting; source "-" is standard input.
 std::string WrongKey(const std::string& source);
+// After the core's message that standard input is no zlt file.
+std::string EncryptStandardInput();
 // The person answered no to the replace question.
 std::string NothingWritten(const std::string& target);
 // After the core's message that an existing target was not replaced.
