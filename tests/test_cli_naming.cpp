@@ -182,19 +182,21 @@ TEST(CliNamingTest, SignalBeforeTheNamingStopsAfterItEndsWithTheResult)
         const char* said;
     };
     const Case cases[] = {
-        {"during the final sync", {"brief.txt"}, Step::Sync, SIGINT, "brief.txt notiz.txt", "SIGINT empfangen. "},
+        {"during the final sync", {"brief.txt"}, Step::Sync, SIGINT, "brief.txt notiz.txt", "Abgebrochen (Strg+C). "},
         {"right before the rename",
          {"brief.txt"},
          Step::Rename,
          SIGTERM,
          "brief.txt brief.zlt notiz.txt",
-         "SIGTERM empfangen, als die Zieldatei „brief.zlt“ schon vollständig gespeichert war; sie bleibt."},
+         "Beendet (SIGTERM, vom System oder einem anderen Programm), als die Zieldatei „brief.zlt“ schon vollständig "
+         "gespeichert war; sie bleibt."},
         {"after the rename",
          {"brief.txt"},
          Step::SyncFolder,
          SIGHUP,
          "brief.txt brief.zlt notiz.txt",
-         "SIGHUP empfangen, als die Zieldatei „brief.zlt“ schon vollständig gespeichert war; sie bleibt."},
+         "Beendet (SIGHUP, das Terminal wurde geschlossen), als die Zieldatei „brief.zlt“ schon vollständig "
+         "gespeichert war; sie bleibt."},
         {"--mehrere, during the final sync",
          {"--mehrere", "brief.txt", "notiz.txt"},
          Step::Sync,
@@ -206,14 +208,16 @@ TEST(CliNamingTest, SignalBeforeTheNamingStopsAfterItEndsWithTheResult)
          Step::Rename,
          SIGINT,
          "brief.txt brief.zlt notiz.txt",
-         "zeltra-cli: SIGINT empfangen.\nzeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler, 1 nicht bearbeitet "
+         "zeltra-cli: Abgebrochen (Strg+C).\nzeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler, 1 nicht "
+         "bearbeitet "
          "(abgebrochen)\n"},
         {"--mehrere, at the last naming",
          {"--mehrere", "brief.txt"},
          Step::Rename,
          SIGTERM,
          "brief.txt brief.zlt notiz.txt",
-         "zeltra-cli: SIGTERM empfangen.\nzeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler"},
+         "zeltra-cli: Beendet (SIGTERM, vom System oder einem anderen Programm).\nzeltra-cli: 0 entschlüsselt, 1 "
+         "verschlüsselt, 0 Fehler"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

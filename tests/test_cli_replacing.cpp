@@ -191,7 +191,7 @@ TEST(CliReplace, InterruptedQuestionKeepsTheFile)
     const RunResult result = child.Wait();
 
     EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
-    EXPECT_NE(result.err.find("SIGINT empfangen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Abgebrochen (Strg+C)."), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(dir / "brief.txt"), EDITED);
     EXPECT_EQ(dir.listing(), before);
 }
@@ -331,7 +331,7 @@ TEST(CliRace, CtrlCWhileStandardInputWaits)
     const RunResult result = child.Wait();
 
     EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
-    EXPECT_NE(result.err.find("SIGINT empfangen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Abgebrochen (Strg+C)."), std::string::npos) << result.err;
     EXPECT_EQ(dir.listing(), "");
 }
 
@@ -364,7 +364,7 @@ TEST(CliRace, CtrlCWhileStandardOutputStalls)
         const RunResult result = child.Wait();
 
         EXPECT_EQ(result.status, 1000 + SIGINT) << result.err;
-        EXPECT_NE(result.err.find("SIGINT empfangen. Die Schlüsselung wurde abgebrochen."), std::string::npos)
+        EXPECT_NE(result.err.find("Abgebrochen (Strg+C). Die Schlüsselung wurde abgebrochen."), std::string::npos)
             << result.err;
         EXPECT_EQ(dir.listing(), "gross.bin");
     }

@@ -85,7 +85,8 @@ TEST(CliProgress, BarOnlyWhenStandardErrorIsATerminal)
 struct SignalCase {
     const char* name;
     int signal;
-    int shellStatus; // what a shell shows: 128 + signal
+    int shellStatus;  // what a shell shows: 128 + signal
+    const char* said; // how the program tells it, in words the person knows
 };
 
 class CliSignal : public testing::TestWithParam<SignalCase> {};
@@ -126,8 +127,9 @@ TEST_P(CliSignal, StopsCleanlyAndEndsByTheSignal)
     const RunResult result = child.Wait();
 
     EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
-    EXPECT_NE(result.err.find(std::string(c.name) + " empfangen"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("abgebrochen"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("zeltra-cli: ") + c.said + " Die Schlüsselung wurde abgebrochen."),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(DifferenceFromBytes(dir / "ziel/gross.zlt", "alt"), "");
     EXPECT_EQ(FolderEntries(dir / "ziel"), std::vector<std::string>{"gross.zlt"});
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"gross.bin", "ziel"}));
@@ -158,10 +160,13 @@ TEST_P(CliSignal, ShellShowsTheStatusOfTheSignal)
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"gross.bin"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, CliSignal,
-                         testing::Values(SignalCase{"SIGINT", SIGINT, 130}, SignalCase{"SIGTERM", SIGTERM, 143},
-                                         SignalCase{"SIGHUP", SIGHUP, 129}, SignalCase{"SIGQUIT", SIGQUIT, 131}),
-                         CaseName<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSignal,
+    testing::Values(SignalCase{"SIGINT", SIGINT, 130, "Abgebrochen (Strg+C)."},
+                    SignalCase{"SIGTERM", SIGTERM, 143, "Beendet (SIGTERM, vom System oder einem anderen Programm)."},
+                    SignalCase{"SIGHUP", SIGHUP, 129, "Beendet (SIGHUP, das Terminal wurde geschlossen)."},
+                    SignalCase{"SIGQUIT", SIGQUIT, 131, "Abgebrochen (Strg+\\, SIGQUIT)."}),
+    CaseName<SignalCase>);
 
 // The progress bar of --mehrere names the file being worked on, escaped as
 // messages are: a C1 control would steer the terminal, a direction override
@@ -337,7 +342,7 @@ TEST_P(CliSignal, BatchKeepsFinishedFilesAndLeavesNothingOfTheCurrentOne)
     const RunResult result = child.Wait();
 
     EXPECT_EQ(result.status, 1000 + c.signal) << result.err;
-    EXPECT_TRUE(Contains(result.err, std::string(c.name) + " empfangen. „gross.bin“: ")) << result.err;
+    EXPECT_TRUE(Contains(result.err, std::string(c.said) + " „gross.bin“: ")) << result.err;
     // The interrupted file and the one never begun.
     EXPECT_EQ(LastLine(result.err),
               "zeltra-cli: 0 entschlüsselt, 1 verschlüsselt, 0 Fehler, 2 nicht bearbeitet (abgebrochen)");

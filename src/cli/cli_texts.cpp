@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_texts.h"
 
+#include <csignal>
+
 #include "interrupt.h"
 #include "key/key_entry.h"
 #include "printable.h"
@@ -65,6 +67,19 @@ const char* CheckVerdict(TransformError result)
     case TransformError::WrongKey: return "passt nicht";
     case TransformError::NotZltFile: return "keine zlt-Datei";
     default: return "Dateifehler";
+    }
+}
+
+// A signal as the person knows it: the keys at the terminal, or who sends
+// it; without a full stop.
+std::string Ended(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "Abgebrochen (Strg+C)";
+    case SIGQUIT: return "Abgebrochen (Strg+\\, SIGQUIT)";
+    case SIGHUP: return "Beendet (SIGHUP, das Terminal wurde geschlossen)";
+    case SIGTERM: return "Beendet (SIGTERM, vom System oder einem anderen Programm)";
+    default: return "Beendet (" + SignalName(signal) + ")";
     }
 }
 
@@ -417,7 +432,7 @@ std::string AboutSource(const std::string& source, const std::string& message)
 
 std::string Received(int signal)
 {
-    return SignalName(signal) + " empfangen.";
+    return Ended(signal) + ".";
 }
 
 std::string ReceivedAfterTheResult(int signal, const std::string& target)
@@ -425,7 +440,7 @@ std::string ReceivedAfterTheResult(int signal, const std::string& target)
     const std::string result =
         target == "-" ? "die Standardausgabe schon vollständig geschrieben war"
                       : "die Zieldatei " + Quoted(target) + " schon vollständig gespeichert war; sie bleibt";
-    return SignalName(signal) + " empfangen, als " + result + ".";
+    return Ended(signal) + ", als " + result + ".";
 }
 
 std::string TargetFolderUnusable(const std::string& folder, int systemError)

@@ -106,7 +106,8 @@ std::string VersionText();
 std::string Done(bool decrypted, const std::string& source, const std::string& target);
 // A message given about source, when it does not name it itself.
 std::string AboutSource(const std::string& source, const std::string& message);
-// The run stopped for signal; what was stopped, if anything, follows.
+// The run stopped for signal, said as the person knows it ("Abgebrochen
+// (Strg+C)."); what was stopped, if anything, follows.
 std::string Received(int signal);
 // The signal came after the target ("-" for standard output) was complete.
 std::string ReceivedAfterTheResult(int signal, const std::string& target);
