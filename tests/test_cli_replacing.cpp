@@ -393,12 +393,13 @@ TEST(CliRace, StandardInputAndOutputOnOneFileAreRefused)
 // ---------------------------------------------------------------------------
 // --mehrere at the terminal: the question about an existing target takes
 // "a" (alle) and "k" (keine) for the files that follow; a declined file is
-// skipped, not an error, and still not replaced (status 3)
+// skipped, not an error, and still not replaced (status 3); one declined
+// with "n" is told in a line, those after "k" only in the summary
 
 struct BatchAnswerCase {
     const char* name;
     std::vector<std::string> typed; // one answer for each time the question is asked
-    std::string replaced;           // which of the three targets were replaced, "j" or "n" for each
+    std::string replaced;           // for each target: "j" replaced, "n" declined one by one, "k" by "keine"
     const char* summary;
     int status;
 };
@@ -431,7 +432,8 @@ TEST_P(CliBatchAnswers, AllNoneOrOneByOne)
         SCOPED_TRACE(names[i]);
         const bool replaced = c.replaced[i] == 'j';
         EXPECT_EQ(ReadFile(dir / (names[i] + ".zlt")) == "alt", !replaced);
-        EXPECT_EQ(Contains(result.err, "Nichts geschrieben; „" + names[i] + ".zlt“ bleibt unverändert."), !replaced)
+        EXPECT_EQ(Contains(result.err, "Nichts geschrieben; „" + names[i] + ".zlt“ bleibt unverändert."),
+                  c.replaced[i] == 'n')
             << result.err;
     }
 }
@@ -441,14 +443,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BatchAnswerCase{"All", {"a\n"}, "jjj", "0 entschlüsselt, 3 verschlüsselt, 0 Fehler", 0},
         BatchAnswerCase{"AllInFull", {"Alle\n"}, "jjj", "0 entschlüsselt, 3 verschlüsselt, 0 Fehler", 0},
-        BatchAnswerCase{"None", {"k\n"}, "nnn", "0 entschlüsselt, 0 verschlüsselt, 3 übersprungen, 0 Fehler", 3},
+        BatchAnswerCase{"None", {"k\n"}, "kkk", "0 entschlüsselt, 0 verschlüsselt, 3 übersprungen, 0 Fehler", 3},
         BatchAnswerCase{"OneByOne",
                         {"j\n", "n\n", "vielleicht\n", "a\n"},
                         "jnj",
                         "0 entschlüsselt, 2 verschlüsselt, 1 übersprungen, 0 Fehler",
                         3},
         BatchAnswerCase{
-            "NoThenNone", {"\n", "keine\n"}, "nnn", "0 entschlüsselt, 0 verschlüsselt, 3 übersprungen, 0 Fehler", 3}),
+            "NoThenNone", {"\n", "keine\n"}, "nkk", "0 entschlüsselt, 0 verschlüsselt, 3 übersprungen, 0 Fehler", 3}),
     CaseName<BatchAnswerCase>);
 
 } // namespace

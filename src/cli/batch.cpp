@@ -240,7 +240,10 @@ private:
         }
         if (status.error == TransformError::NotReplaced && answered_) {
             // Declined by the person: skipped, not failed; still not replaced.
-            Report(texts::NothingWritten(job.target));
+            // After "k" (keine) the summary alone counts them.
+            if (!forAll_) {
+                Report(texts::NothingWritten(job.target));
+            }
             ++tally_.counts.skipped;
             tally_.Raise(Failure::File);
             return;
