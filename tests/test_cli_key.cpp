@@ -665,6 +665,9 @@ TEST(CliPrompt, TwoEntriesThatDifferAreRefused)
     const RunResult result = child.Wait();
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("verschieden"), std::string::npos) << result.err;
+    // The program has ended: the person starts it again.
+    EXPECT_NE(result.err.find("Rufen Sie zeltra-cli erneut auf"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Geben Sie den Schlüssel erneut"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Geheim"), std::string::npos) << result.err;
     EXPECT_EQ(dir.listing(), "brief.txt");
 }

@@ -287,8 +287,8 @@ std::string KeyPromptEnded()
 
 std::string KeyEntriesDiffer()
 {
-    return "Die beiden Eingaben des Schlüssels sind verschieden, deshalb wurde nichts geschrieben. Geben Sie den "
-           "Schlüssel erneut zweimal gleich ein.";
+    return "Die beiden Eingaben des Schlüssels sind verschieden, deshalb wurde nichts geschrieben. Rufen Sie "
+           "zeltra-cli erneut auf und geben Sie den Schlüssel zweimal gleich ein.";
 }
 
 std::string SettingFileRefused(const std::string& path, const std::string& reason)
