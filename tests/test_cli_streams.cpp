@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -258,6 +259,80 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalOutputCase{"ExtensionGiven", {"--endung", "txt", "-", "-"}, "Lieber Hans", true},
                     TerminalOutputCase{"DecryptedToTheTerminal", {"brief.zlt", "-"}, std::nullopt, false}),
     CaseName<TerminalOutputCase>);
+
+// A decryption shown on a terminal: text passes; bytes a terminal acts on
+// (ESC sequences that retitle or clear it, other controls, C1 controls,
+// bytes that are no UTF-8) are refused before anything is shown, from a
+// file or from standard input.
+struct ShownCase {
+    const char* name;
+    std::string plain;
+    std::optional<std::string> shown; // what the terminal shows; none when refused
+};
+
+class CliDecryptedToATerminal : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(CliDecryptedToATerminal, ControlsRefusedTextShown)
+{
+    const ShownCase& c = GetParam();
+    TempDir dir;
+    WriteZlt(dir / "brief.zlt", "brief.txt", c.plain, KeyFor(RAVOLK, PI_DIGITS, "x"));
+    WriteFile(dir / "schluessel.txt", "x");
+    const std::vector<std::vector<std::string>> calls = {{"brief.zlt", "-"}, {"-d", "-"}};
+    for (const std::vector<std::string>& args : calls) {
+        SCOPED_TRACE(args[0]);
+        RunOptions options = InFolder(dir);
+        options.stdoutIsTerminal = true;
+        options.inputPath = dir / "brief.zlt";
+        const RunResult result = RunCli(Concat({"-n", "314159", "-s", "schluessel.txt"}, args), options);
+        if (c.shown) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.out, *c.shown);
+        } else {
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.err, "zeltra-cli: Die entschlüsselten Daten sind kein reiner Text (sie enthalten "
+                                  "Steuerzeichen oder Bytes, die kein UTF-8 sind) und werden nicht auf dem Terminal "
+                                  "ausgegeben. Leiten Sie die Standardausgabe in eine Datei um (… > brief.txt) oder "
+                                  "geben Sie ein ZIEL an.\n");
+            EXPECT_EQ(result.out, "");
+        }
+        EXPECT_EQ(dir.listing(), "brief.zlt schluessel.txt");
+    }
+}
+
+std::string RandomBytes(std::size_t length)
+{
+    std::string bytes(length, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state & 0xFF);
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliDecryptedToATerminal,
+    testing::Values(ShownCase{"Text", "Grüße aus Köln: 3 € – fertig. 日本", "Grüße aus Köln: 3 € – fertig. 日本"},
+                    ShownCase{"Empty", "", ""},
+                    ShownCase{"TabsAndLineEnds", "eins\tzwei\ndrei\r\n", "eins\tzwei\r\ndrei\r\r\n"},
+                    ShownCase{"TitleAndClear", "\x1b]0;gehackt\x07\x1b[2JHallo", std::nullopt},
+                    ShownCase{"EscapeAtTheEnd", std::string(70000, 'a') + "\x1b[2J", std::nullopt},
+                    ShownCase{"Backspace", "ab\bc", std::nullopt}, ShownCase{"Bell", "a\x07", std::nullopt},
+                    ShownCase{"CarriageReturnAlone", "sicher\rgefahr", std::nullopt},
+                    ShownCase{"Delete", "a\x7f", std::nullopt}, ShownCase{"Nul", std::string("a\0b", 3), std::nullopt},
+                    ShownCase{"C1ControlInUtf8",
+                              "a\xc2\x9b"
+                              "2J",
+                              std::nullopt},
+                    ShownCase{"NotUtf8", "a\xff\xfe", std::nullopt}, ShownCase{"Overlong", "\xc0\xaf", std::nullopt},
+                    ShownCase{"Surrogate", "\xed\xa0\x80", std::nullopt},
+                    ShownCase{"CutOff", "ab\xe2\x82", std::nullopt},
+                    ShownCase{"RandomMebibyte", RandomBytes(1 << 20), std::nullopt}),
+    CaseName<ShownCase>);
 
 // ---------------------------------------------------------------------------
 // Standard output read by a program that ended (| head): nothing to say to

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "batch.h"
@@ -26,6 +27,7 @@
 #include "report.h"
 #include "setting_file.h"
 #include "target_folder.h"
+#include "terminal_output.h"
 #include "transform/file_transform.h"
 #include "transform_messages.h"
 
@@ -139,8 +141,17 @@ Outcome Transform(const Options& options, FileSystem& files)
     const Direction direction = DirectionFor(options, options.source);
     // Bytes that look like noise on a terminal, and may steer it.
     const bool toOutput = options.target == "-" || (options.target.empty() && options.source == "-");
-    if (direction == Direction::Encrypt && toOutput && isatty(STDOUT_FILENO) != 0) {
+    const bool toTerminal = toOutput && isatty(STDOUT_FILENO) != 0;
+    if (direction == Direction::Encrypt && toTerminal) {
         return {Failure::Usage, texts::EncryptedOutputToATerminal(), 0};
+    }
+    // A decryption reaches the terminal only when all of it is text.
+    std::optional<TerminalOutput> screen;
+    if (toTerminal) {
+        screen.emplace();
+        if (screen->descriptor() < 0) {
+            return {Failure::File, texts::OutputNotWritten(), 0};
+        }
     }
     const KeyInput input = KeyInputFor(options);
     if (!input.outcome.ok()) {
@@ -185,7 +196,8 @@ Outcome Transform(const Options& options, FileSystem& files)
     settings.direction = direction;
     settings.extensionField = ExtensionFieldFor(options, direction);
     settings.readOnTwoThreads = true;
-    const TransformStatus status = TransformEnds(EndFor(options.source, STDIN_FILENO), EndFor(target, STDOUT_FILENO),
+    const TransformStatus status = TransformEnds(EndFor(options.source, STDIN_FILENO),
+                                                 EndFor(target, screen ? screen->descriptor() : STDOUT_FILENO),
                                                  PrepareKey(input.key), observer, settings, files);
     bar.Clear();
     if (!status.ok()) {
@@ -193,6 +205,9 @@ Outcome Transform(const Options& options, FileSystem& files)
     }
     if (const int signal = interrupt.caught(); signal != 0) {
         return SignalAfterTheResult(target, signal);
+    }
+    if (screen) {
+        return screen->Show(STDOUT_FILENO);
     }
     // A filter says nothing on success, as its peers do.
     if (options.quiet || target == "-") {

@@ -520,6 +520,13 @@ std::string EncryptedOutputToATerminal()
            "Datei um (… > brief.zlt) oder geben Sie ein ZIEL an.";
 }
 
+std::string DecryptedOutputNotText()
+{
+    return "Die entschlüsselten Daten sind kein reiner Text (sie enthalten Steuerzeichen oder Bytes, die kein "
+           "UTF-8 sind) und werden nicht auf dem Terminal ausgegeben. Leiten Sie die Standardausgabe in eine Datei "
+           "um (… > brief.txt) oder geben Sie ein ZIEL an.";
+}
+
 std::string DefaultSettingWarning()
 {
     return "Warnung: Verschlüsselt wird mit der bekannten Vorgabe (Walzenstellung " +

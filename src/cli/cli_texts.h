@@ -136,6 +136,8 @@ std::string ReplaceQuestion(const std::string& target, bool forAll);
 std::string AnswerNotUnderstood(bool forAll);
 // Encrypted bytes would go to the terminal.
 std::string EncryptedOutputToATerminal();
+// Decrypted bytes a terminal would act on would go to the terminal.
+std::string DecryptedOutputNotText();
 // The key setting is the one everybody knows.
 std::string DefaultSettingWarning();
 // After the core's message that the medium refuses the target's name.
