@@ -87,7 +87,7 @@ std::string UsageLines();
 std::string SynopsisHelp();
 std::string KeySettingOptionsHeading();
 std::string OtherOptionsHeading();
-// The older names of options ("--walze, --nummer"), and a word on umlauts and
+// The other names of options ("--walze, --nummer"), and a word on umlauts and
 // abbreviations.
 std::string OtherNamesHelp(const std::string& names);
 // Who can read the command line, one paragraph to be wrapped.

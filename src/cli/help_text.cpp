@@ -85,7 +85,7 @@ bool IsAscii(const std::string& text)
     return true;
 }
 
-// The other names in the table: the older ones, and a word on umlauts.
+// The other names in the table: the alternative ones, and a word on umlauts.
 std::string OtherNames()
 {
     std::string names;
