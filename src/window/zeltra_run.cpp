@@ -5,6 +5,7 @@
 #include "zeltra.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
@@ -102,6 +103,13 @@ void Zeltra::Start_Click()
             this, [&feedback, done, total] { feedback->Progress(done, total); }, Qt::QueuedConnection);
     };
     observer.stop = [&] { return feedback->Cancelled(); };
+    // Right before the naming the window hands out what came during the
+    // final sync (an end requested, a termination signal's notice), so that
+    // it is heard before the result gets its name.
+    observer.beforeNaming = [&] {
+        OffUiThread::OnUiThread(*this, [] { QCoreApplication::processEvents(); });
+        return feedback->Cancelled();
+    };
     running_ = true;
     std::optional<FieldHold> hold(std::in_place, *this);
     TransformStatus done;
