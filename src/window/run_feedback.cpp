@@ -26,8 +26,32 @@ RunFeedback::~RunFeedback()
     start_.setToolTip(toolTip_);
 }
 
+void RunFeedback::Cancel()
+{
+    if (!cancelled_.load()) {
+        ShowCancel(texts::CancellingCaption());
+    }
+}
+
+void RunFeedback::CancelToEnd()
+{
+    ending_ = true;
+    ShowCancel(texts::EndingCaption());
+}
+
+void RunFeedback::ShowCancel(const QString& caption)
+{
+    cancelled_.store(true);
+    start_.setText(caption);
+}
+
+// The progress still queued when the run was cancelled would hide that it
+// stops.
 void RunFeedback::Progress(std::uint64_t done, std::uint64_t total)
 {
+    if (cancelled_.load()) {
+        return;
+    }
     ShowPercent(total == 0 || done >= total ? 100 : static_cast<int>(done * 100 / total));
 }
 

@@ -20,8 +20,10 @@ namespace zeltra {
 // button counts the percent on the disk ("Schlüsselung läuft 42 %") and its
 // tool tip says how to cancel; input is swallowed meanwhile, except Escape
 // or a press on the start button, which cancel, and a press on the end
-// button, which calls end. Gone, it gives the button its caption and tool
-// tip back.
+// button, which calls end. A cancel is shown at once ("Schlüsselung wird
+// abgebrochen", or "Zeltra wird beendet" when the program ends after the
+// run), however long the run still waits for the disk before it hears it.
+// Gone, it gives the button its caption and tool tip back.
 class RunFeedback {
 public:
     RunFeedback(QPushButton& start, const QWidget& endButton, std::function<void()> end);
@@ -31,18 +33,25 @@ public:
 
     // From the transform's progress report.
     void Progress(std::uint64_t done, std::uint64_t total);
-    void Cancel() { cancelled_.store(true); }
+    // On the window's thread: the run is to stop, or to stop because the
+    // program ends after it.
+    void Cancel();
+    void CancelToEnd();
     // Asked by the run's thread after every chunk and before the naming.
     bool Cancelled() const { return cancelled_.load(); }
+    // Cancelled, and the program ends after the run.
+    bool Ending() const { return ending_; }
 
 private:
     void ShowPercent(int percent);
+    void ShowCancel(const QString& caption);
 
     QPushButton& start_;
     const QString caption_;
     const QString toolTip_;
     int percent_ = -1;
     std::atomic<bool> cancelled_{false};
+    bool ending_ = false;
     RunInputFilter filter_;
 };
 

@@ -98,6 +98,16 @@ QString ProgramHelp()
                           "Ausführlich: man zeltra\n");
 }
 
+QString CancellingCaption()
+{
+    return QStringLiteral("Schlüsselung wird abgebrochen");
+}
+
+QString EndingCaption()
+{
+    return QStringLiteral("Zeltra wird beendet");
+}
+
 QString DialogTitle(bool saving)
 {
     return saving ? QStringLiteral("Zeltra - Zieldatei speichern") : QStringLiteral("Zeltra - Quelldatei öffnen");
@@ -154,6 +164,13 @@ QString OpenFailedNotice(const std::string& file)
     return QStringLiteral("Die Datei %1 ist entschlüsselt, ließ sich aber nicht öffnen: Ihr ist kein Programm "
                           "zugeordnet, oder das Programm konnte nicht gestartet werden.")
         .arg(Quoted(file));
+}
+
+QString CancelledAfterNamingNotice(const std::string& target)
+{
+    return QStringLiteral("Die Schlüsselung wurde abgebrochen, als die Zieldatei %1 schon vollständig geschrieben "
+                          "war. Sie bleibt.")
+        .arg(Quoted(target));
 }
 
 QString ReencryptQuestion(const std::string& file, const std::string& zlt, ZltFileNow now, const std::string& target)

@@ -59,6 +59,11 @@ QString RotorDigitBoxName(std::size_t number);
 QString StartCaption(bool decrypting);
 QString RunningCaption(int percent);
 QString CancelTip();
+// The Start button from a cancel until the run has unwound, which may wait
+// for the disk to take what was written; and, when the program is to end
+// after the run, from that end's request.
+QString CancellingCaption();
+QString EndingCaption();
 
 // --- The command line ---
 
@@ -100,6 +105,10 @@ QString DeleteQuestion(const std::string& file);
 
 // The desktop could not open a decrypted file; the file stays.
 QString OpenFailedNotice(const std::string& file);
+
+// A run cancelled after its result had its name: the result (a path) is
+// complete and stays; a decrypted one is not opened.
+QString CancelledAfterNamingNotice(const std::string& target);
 
 // What became of the zlt file a changed file came from, as the question
 // tells it.

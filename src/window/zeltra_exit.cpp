@@ -23,13 +23,13 @@ namespace zeltra {
 void Zeltra::EndAfterRun()
 {
     endPending_ = true;
-    run_->Cancel();
+    run_->CancelToEnd();
 }
 
 void Zeltra::EndOfSession()
 {
     if (run_ != nullptr) {
-        run_->Cancel();
+        run_->CancelToEnd();
     }
     if (exitWork_ != nullptr) {
         exitWork_->Stop();

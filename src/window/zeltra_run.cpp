@@ -38,9 +38,12 @@ namespace zeltra {
 //
 // Once the run has begun, the start button counts the percent on the disk
 // and the window's event loop turns while the run works on a thread of its
-// own, whatever the disk makes it wait for (RunFeedback): input is swallowed, and
-// Escape or a click on the button cancels, which leaves no target and no
-// message. An end asked for meanwhile (the title bar, "Beenden",
+// own, whatever the disk makes it wait for (RunFeedback): input is
+// swallowed, and Escape or a click on the button cancels, which the caption
+// shows at once. The run hears it after the chunk or the final sync it
+// waits for: it leaves no target and no message; heard only after the
+// result had its name, the result stays, complete and unopened, and a
+// notice says so. An end asked for meanwhile (the title bar, "Beenden",
 // "Ausschalten") cancels too and is carried out once the run has unwound;
 // pressing Start during the run cancels it instead of starting another.
 // From the question about an existing target to the end of the run, the
@@ -117,10 +120,22 @@ void Zeltra::Start_Click()
         done = TransformEnds(TransformEnd::Path(source), TransformEnd::Path(target), prepared, observer, settings,
                              platform_.files);
     });
+    // A cancel heard only after the naming leaves the whole result, which
+    // the window says unless the program ends.
+    const bool cancelled = feedback && feedback->Cancelled();
+    const bool ending = feedback && feedback->Ending();
     run_ = nullptr;
     feedback.reset();
     hold.reset();
     running_ = false;
+    // Remembered before an end that came meanwhile, whose exit handling
+    // settles a decrypted result as any other.
+    if (done.ok()) {
+        written_.Remember(target, fingerprints.target.identity);
+        if (decrypting) {
+            decrypted_.Remember(target, source, key, fingerprints);
+        }
+    }
     if (endPending_) {
         endPending_ = false;
         Beenden_Click();
@@ -133,10 +148,13 @@ void Zeltra::Start_Click()
         ShowTransformFailure(done, source, target);
         return;
     }
-    written_.Remember(target, fingerprints.target.identity);
-    if (decrypting) {
-        decrypted_.Remember(target, source, key, fingerprints);
-    } else {
+    if (cancelled) {
+        if (!ending) {
+            platform_.messages.Show(texts::CancelledAfterNamingNotice(target), MessageStyle::OkOnly, texts::Title());
+        }
+        return;
+    }
+    if (!decrypting) {
         TellWhatComesBack(source, target);
     }
     if (openAfter) {

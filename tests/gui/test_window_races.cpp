@@ -21,6 +21,7 @@
 
 #include <sys/file.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
@@ -101,7 +102,9 @@ private:
         }
         std::unique_lock<std::mutex> lock(mutex_);
         waiting_ = true;
-        changed_.wait(lock, [&] { return released_; });
+        // Bounded, so that a window whose event loop waits for the step
+        // (and so never releases it) fails its test instead of hanging.
+        changed_.wait_for(lock, std::chrono::seconds(30), [&] { return released_; });
         waiting_ = false;
     }
 
@@ -127,6 +130,8 @@ class TestWindowRaces : public QObject {
 
 public:
     enum class End { CloseEvent, TerminationSignal };
+    // What cancels a run in windowAnswersWhileTheDiskSyncs.
+    enum class Gesture { Escape, StartClick, TitleBar, SessionEnd };
 
 private slots:
     void cleanup() { VerifyNoWindowLeft(); }
@@ -148,6 +153,7 @@ private slots:
 };
 
 Q_DECLARE_METATYPE(TestWindowRaces::End)
+Q_DECLARE_METATYPE(TestWindowRaces::Gesture)
 Q_DECLARE_METATYPE(Step)
 
 // Saved right before the final sync or right before the naming: the
@@ -414,29 +420,48 @@ void TestWindowRaces::leftoversGoSilently()
 }
 
 // While the final sync or the folder's sync waits for the disk, the
-// window's event loop turns: a timer fires, Escape is heard. Escape during
-// the final sync leaves nothing; after the naming the result stays. The
-// caption comes back once the sync is released.
+// window's event loop turns: a timer fires, Escape, a click on Start and
+// the title bar or the end of the session are heard, and the caption says
+// at once that the run stops or that the program ends. A cancel during the final sync leaves nothing;
+// after the naming the decrypted result stays, unopened, and a notice says
+// so (an end says nothing). The caption comes back, or the window closes,
+// once the sync is released.
 void TestWindowRaces::windowAnswersWhileTheDiskSyncs_data()
 {
     QTest::addColumn<Step>("held");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("the final sync") << Step::Sync << false;
-    QTest::newRow("the folder's sync, after the naming") << Step::SyncFolder << true;
+    QTest::addColumn<Gesture>("gesture");
+    const std::pair<const char*, Step> steps[] = {{"the final sync", Step::Sync},
+                                                  {"the folder's sync, after the naming", Step::SyncFolder}};
+    const std::pair<const char*, Gesture> gestures[] = {{"Escape", Gesture::Escape},
+                                                        {"a click on Start", Gesture::StartClick},
+                                                        {"the title bar", Gesture::TitleBar},
+                                                        {"the end of the session", Gesture::SessionEnd}};
+    for (const auto& [stepName, step] : steps) {
+        for (const auto& [gestureName, gesture] : gestures) {
+            QTest::addRow("%s, %s", stepName, gestureName) << step << gesture;
+        }
+    }
 }
 
 void TestWindowRaces::windowAnswersWhileTheDiskSyncs()
 {
     QFETCH(Step, held);
-    QFETCH(bool, named);
+    QFETCH(Gesture, gesture);
+    const bool named = held == Step::SyncFolder;
+    const bool ends = gesture == Gesture::TitleBar || gesture == Gesture::SessionEnd;
     HeldSyncFileSystem files(held);
     WindowFixture f(files);
-    f.Write("brief.txt", PLAIN);
-    f.Choose(Road::Dialog, f.Path("brief.txt"));
+    f.WriteEncrypted("brief.zlt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    // So that what the run left is seen after an end too.
+    f.Click("DateiLoeschen");
+    QVERIFY(!f.AutoDelete());
     const QString caption = f.StartCaption();
     int ticks = 0;
     int ticksWhenHeld = -1;
     QString captionWhileHeld;
+    QString captionAfterGesture;
+    bool waitingAfterGesture = false;
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -445,28 +470,50 @@ void TestWindowRaces::windowAnswersWhileTheDiskSyncs()
             return;
         }
         ticksWhenHeld = ticks;
-        // Two more ticks while the step still waits, then Escape.
+        // Two more ticks while the step still waits, then the gesture, and
+        // two more ticks before the step goes on.
         QTimer::singleShot(0, &timer, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksWhenHeld + 2, 20000);
             QVERIFY(files.Waiting());
             captionWhileHeld = f.StartCaption();
-            QTest::keyClick(f.window().windowHandle(), Qt::Key_Escape);
+            switch (gesture) {
+            case Gesture::Escape: QTest::keyClick(f.window().windowHandle(), Qt::Key_Escape); break;
+            case Gesture::StartClick: f.Click("Start"); break;
+            case Gesture::TitleBar: f.End(WindowFixture::Exit::TitleBar); break;
+            // What a termination signal leads to; the application's end
+            // then follows by itself.
+            case Gesture::SessionEnd: f.window().EndOfSession(); break;
+            }
+            const int ticksAtGesture = ticks;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksAtGesture + 2, 20000);
+            captionAfterGesture = f.StartCaption();
+            waitingAfterGesture = files.Waiting();
             files.Release();
         });
     });
     timer.start();
 
     f.Click("Start");
+    NextTurns();
 
     QVERIFY(ticksWhenHeld >= 0);
     QCOMPARE(captionWhileHeld, texts::RunningCaption(100));
+    QVERIFY(waitingAfterGesture);
+    QCOMPARE(captionAfterGesture, ends ? texts::EndingCaption() : texts::CancellingCaption());
+    QCOMPARE(f.window().isVisible(), gesture != Gesture::TitleBar);
     QCOMPARE(f.StartCaption(), caption);
-    QVERIFY(f.standIns.messages.shown.isEmpty());
-    QCOMPARE(f.Listing(), named ? std::string("brief.txt brief.zlt") : std::string("brief.txt"));
+    QCOMPARE(f.Listing(), named ? std::string("brief.txt brief.zlt") : std::string("brief.zlt"));
     if (named) {
-        QCOMPARE(fs::file_size(f.Native("brief.zlt")), PLAIN.size() + 13);
+        QCOMPARE(f.Read("brief.txt"), PLAIN);
     }
-    QVERIFY(f.window().isVisible());
+    QVERIFY(f.standIns.shell.opened.isEmpty());
+    QVERIFY(f.standIns.messages.asked.isEmpty());
+    if (named && !ends) {
+        QCOMPARE(f.standIns.messages.shown.size(), 1);
+        QCOMPARE(f.standIns.messages.shown.front().text, texts::CancelledAfterNamingNotice(f.Native("brief.txt")));
+    } else {
+        QVERIFY(f.standIns.messages.shown.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestWindowRaces)

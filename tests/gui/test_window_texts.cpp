@@ -47,6 +47,8 @@ void TestWindowTexts::form_data()
     QTest::newRow("replace, encrypting") << texts::ReplaceQuestion(ZLT, PLAIN, false) << paths;
     QTest::newRow("delete") << texts::DeleteQuestion(PLAIN) << QStringList{paths.front()};
     QTest::newRow("opening failed") << texts::OpenFailedNotice(PLAIN) << QStringList{paths.front()};
+    QTest::newRow("cancelled after the naming")
+        << texts::CancelledAfterNamingNotice(PLAIN) << QStringList{paths.front()};
     QTest::newRow("changed, zlt as decrypted")
         << texts::ReencryptQuestion(PLAIN, ZLT, texts::ZltFileNow::AsDecrypted, ZLT) << names;
     QTest::newRow("changed, zlt changed since")
@@ -84,6 +86,8 @@ void TestWindowTexts::fixedWording_data()
     QTest::newRow("start, decrypting") << texts::StartCaption(true) << "Entschlüsselung Starten";
     QTest::newRow("running") << texts::RunningCaption(42) << "Schlüsselung läuft 42 %";
     QTest::newRow("cancel tip") << texts::CancelTip() << "Esc oder Klick bricht ab";
+    QTest::newRow("cancelling") << texts::CancellingCaption() << "Schlüsselung wird abgebrochen";
+    QTest::newRow("ending") << texts::EndingCaption() << "Zeltra wird beendet";
     QTest::newRow("source undefined") << texts::FieldUndefined(texts::Caption::SourceFile)
                                       << "Die Eingabedatei ist nicht definiert";
     QTest::newRow("target undefined") << texts::FieldUndefined(texts::Caption::TargetFile)
