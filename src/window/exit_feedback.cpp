@@ -16,7 +16,6 @@ ExitFeedback::ExitFeedback(const QWidget& startButton, const QWidget& endButton)
         window_->installEventFilter(this);
     }
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    sinceEvents_.start();
 }
 
 ExitFeedback::~ExitFeedback()
@@ -35,15 +34,6 @@ bool ExitFeedback::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
-}
-
-bool ExitFeedback::Stopped()
-{
-    if (sinceEvents_.elapsed() >= EVENT_INTERVAL_MS) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        sinceEvents_.restart();
-    }
-    return stopped_;
 }
 
 ExitFeedback::Pause::Pause()

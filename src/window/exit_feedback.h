@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
+
+#include <atomic>
 
 #include "run_input_filter.h"
 
@@ -15,12 +16,13 @@ namespace zeltra {
 
 // The window's side of the work the exit handling does between its
 // questions: reading a file to tell whether it changed, encrypting one
-// again. It goes on the window's one thread. While it lives the cursor is
-// the busy one, input to the main window is swallowed, and Stopped gives
-// the toolkit its turn at most every 50 ms (painting, a close, a
-// termination signal). Closing the window again (its title bar, a press on
-// the end button) or the end of the session calls Stop: the work ends
-// soon, and nothing is decided on what it did not see.
+// again, deleting one. The work goes on a thread of its own (OffUiThread)
+// while the window's event loop turns; the questions stay on the window's
+// thread. While it lives the cursor is the busy one and input to the main
+// window is swallowed. Closing the window again (its title bar, a press on
+// the end button) or the end of the session calls Stop: the work, which
+// asks Stopped after every chunk, ends soon, and nothing is decided on what
+// it did not see.
 class ExitFeedback : public QObject {
 public:
     ExitFeedback(const QWidget& startButton, const QWidget& endButton);
@@ -28,11 +30,10 @@ public:
     ExitFeedback(const ExitFeedback&) = delete;
     ExitFeedback& operator=(const ExitFeedback&) = delete;
 
-    void Stop() { stopped_ = true; }
-    // Asked after every chunk read or written; hands out what is pending
-    // when it is due.
-    bool Stopped();
-    bool StopAsked() const { return stopped_; }
+    // On the window's thread.
+    void Stop() { stopped_.store(true); }
+    // Asked on the work's thread after every chunk read or written.
+    bool Stopped() const { return stopped_.load(); }
 
     // While a question or notice of the exit handling is open: the normal
     // cursor.
@@ -44,9 +45,6 @@ public:
         Pause& operator=(const Pause&) = delete;
     };
 
-    // Longest time between two turns to the toolkit, in milliseconds.
-    static constexpr qint64 EVENT_INTERVAL_MS = 50;
-
     // A close of the main window's window (its title bar) that comes while
     // the first close is still handled never reaches the window's own
     // handler: it is read here.
@@ -54,8 +52,7 @@ public:
 
 private:
     QPointer<QWindow> window_;
-    bool stopped_ = false;
-    QElapsedTimer sinceEvents_;
+    std::atomic<bool> stopped_{false};
     RunInputFilter filter_;
 };
 

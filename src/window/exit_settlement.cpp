@@ -2,6 +2,7 @@
 #include "exit_settlement.h"
 
 #include "exit_feedback.h"
+#include "off_ui_thread.h"
 #include "printable.h"
 #include "transform_messages.h"
 
@@ -14,6 +15,16 @@ using Condition = DecryptedFiles::Condition;
 // How often one file is looked at again when it changes each time right
 // before it would be deleted; then it stays.
 constexpr int LOOKS_PER_FILE = 10;
+
+// Reading, encrypting and deleting a file may wait for a slow disk: they go
+// on a thread of their own while the window answers (OffUiThread), and
+// their result comes back here, where the questions are asked.
+template <typename Work> auto OffUi(const Work& work) -> decltype(work())
+{
+    decltype(work()) result{};
+    OffUiThread::Run([&] { result = work(); });
+    return result;
+}
 
 } // namespace
 
@@ -42,12 +53,12 @@ bool ExitSettlement::Run()
 
 bool ExitSettlement::PersonThere() const
 {
-    return messages_ != nullptr && !feedback_.StopAsked();
+    return messages_ != nullptr && !feedback_.Stopped();
 }
 
 DecryptedFiles::Reading ExitSettlement::Reading() const
 {
-    return {!feedback_.StopAsked(), [this] { return feedback_.Stopped(); }};
+    return {!feedback_.Stopped(), [this] { return feedback_.Stopped(); }};
 }
 
 // So that Abbrechen leaves every file as it was.
@@ -56,7 +67,7 @@ bool ExitSettlement::AskAboutChangedFiles(std::vector<std::optional<Decision>>& 
     // The zlt files that changes will go to.
     std::set<std::string> taken;
     for (std::size_t i = 0; i < files_.size() && PersonThere(); ++i) {
-        if (files_.LookAtFile(i, Reading()).condition != Condition::Changed) {
+        if (OffUi([&] { return files_.LookAtFile(i, Reading()); }).condition != Condition::Changed) {
             continue;
         }
         const std::optional<Decision> decision = Ask(i, taken);
@@ -78,7 +89,7 @@ std::optional<ExitSettlement::Decision> ExitSettlement::Ask(std::size_t i, const
     const std::string& zlt = files_.source(i);
     texts::ZltFileNow now = texts::ZltFileNow::TakenByAnotherOne;
     if (taken.count(zlt) == 0) {
-        switch (files_.LookAtSource(i, Reading()).condition) {
+        switch (OffUi([&] { return files_.LookAtSource(i, Reading()); }).condition) {
         case Condition::Unchanged: now = texts::ZltFileNow::AsDecrypted; break;
         case Condition::Gone: now = texts::ZltFileNow::Gone; break;
         case Condition::Changed:
@@ -89,7 +100,8 @@ std::optional<ExitSettlement::Decision> ExitSettlement::Ask(std::size_t i, const
     if (!PersonThere()) {
         return decision;
     }
-    decision.target = now == texts::ZltFileNow::AsDecrypted ? zlt : files_.FreeNameBeside(i, taken);
+    decision.target =
+        now == texts::ZltFileNow::AsDecrypted ? zlt : OffUi([&] { return files_.FreeNameBeside(i, taken); });
     const ExitFeedback::Pause pause;
     decision.answer = messages_->Ask(texts::ReencryptQuestion(files_.path(i), zlt, now, decision.target),
                                      QuestionButtons::YesNoCancel, Answer::Yes, Answer::Cancel, title_);
@@ -104,7 +116,7 @@ bool ExitSettlement::Settle(std::size_t i, std::optional<Decision> decision)
 {
     bool reencrypted = false;
     for (int look = 0; look < LOOKS_PER_FILE; ++look) {
-        const DecryptedFiles::Look now = files_.LookAtFile(i, Reading());
+        const DecryptedFiles::Look now = OffUi([&] { return files_.LookAtFile(i, Reading()); });
         switch (now.condition) {
         case Condition::Gone:
         case Condition::Unknown: return true;
@@ -141,11 +153,11 @@ bool ExitSettlement::Settle(std::size_t i, std::optional<Decision> decision)
 
 bool ExitSettlement::RemoveUnchanged(std::size_t i, const DecryptedFiles::Look& look, bool reencrypted)
 {
-    if (files_.LookAtSource(i, Reading()).condition != Condition::Unchanged) {
+    if (OffUi([&] { return files_.LookAtSource(i, Reading()); }).condition != Condition::Unchanged) {
         onlyCopies_.push_back(files_.path(i));
         return true;
     }
-    const std::error_code error = files_.RemoveIfStill(i, look.identity);
+    const std::error_code error = OffUi([&] { return files_.RemoveIfStill(i, look.identity); });
     if (error == std::errc::resource_unavailable_try_again) {
         return false;
     }
@@ -161,7 +173,7 @@ bool ExitSettlement::RemoveUnchanged(std::size_t i, const DecryptedFiles::Look& 
 // False when the file stays as it is.
 bool ExitSettlement::Reencrypt(std::size_t i, const Decision& decision)
 {
-    if (feedback_.StopAsked()) {
+    if (feedback_.Stopped()) {
         return false;
     }
     TransformObserver observer;
@@ -169,7 +181,7 @@ bool ExitSettlement::Reencrypt(std::size_t i, const Decision& decision)
     std::string written;
     const std::string& path = files_.path(i);
     const TransformStatus status =
-        files_.Reencrypt(i, decision.target == files_.source(i), Reading(), observer, written);
+        OffUi([&] { return files_.Reencrypt(i, decision.target == files_.source(i), Reading(), observer, written); });
     if (!status.ok()) {
         // Stopped by closing the window again: nothing written, nothing to say.
         if (status.error != TransformError::Interrupted) {

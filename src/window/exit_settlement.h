@@ -31,6 +31,10 @@ class ExitFeedback;
 // it is deleted or encrypted, after any question: an edit made while a
 // question was open is asked about, never deleted.
 //
+// Reading, encrypting and deleting wait for the disk on a thread of their
+// own while the window answers (OffUiThread); the questions and notices
+// come on the window's thread, between them.
+//
 // With nobody to ask (the end of the session) changed files stay as they
 // are. Once the work is stopped (the window closed again, the session's
 // end) nothing is read or asked any more: what its identity cannot show

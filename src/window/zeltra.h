@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "decrypted_files.h"
 #include "key/keystream.h"
@@ -105,6 +106,7 @@ private:
     void SourceStep(const QString& source, bool tickDateiLoeschen);
     void ShowTargetUndefined();
     bool MayDelete(const std::string& target);
+    std::error_code RemoveTarget(const std::string& target);
 
     // The run and its checks (zeltra_run.cpp).
     bool KeySettingUsable(const KeySetting& key);
@@ -132,8 +134,11 @@ private:
     bool running_ = false;
     // The transform running now, while Start_Click waits for it.
     RunFeedback* run_ = nullptr;
-    // An end came during the run; it follows when the run has unwound.
+    // An end came during the run or the deletion of the target; it follows
+    // when that has unwound.
     bool endPending_ = false;
+    // "Zieldatei löschen" waits for the disk; an end waits for it.
+    bool deleting_ = false;
     bool exitHandled_ = false;
     // The exit handling is asking or working; a second end waits for it.
     bool exitRunning_ = false;

@@ -62,6 +62,11 @@ void Zeltra::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (deleting_) {
+        endPending_ = true;
+        event->ignore();
+        return;
+    }
     // Closed again while the exit handling reads or encrypts: it stops, and
     // the first close ends the program.
     if (exitWork_ != nullptr) {

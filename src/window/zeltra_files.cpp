@@ -18,7 +18,9 @@
 #include "file_field.h"
 #include "format/zlt_format.h"
 #include "io/file_status.h"
+#include "off_ui_thread.h"
 #include "path_helpers.h"
+#include "run_input_filter.h"
 #include "text_conversion.h"
 #include "transform_messages.h"
 #include "window_texts.h"
@@ -152,9 +154,35 @@ void Zeltra::Loeschen_Click()
     if (!MayDelete(Utf8(target))) {
         return;
     }
-    if (const std::error_code error = platform_.files.RemoveDurably(Utf8(target))) {
+    if (const std::error_code error = RemoveTarget(Utf8(target))) {
         platform_.messages.Show(FromUtf8(DescribeSystemError(error.value())), MessageStyle::OkOnly, texts::Title());
     }
+    // An end asked for during the deletion follows it.
+    if (std::exchange(endPending_, false)) {
+        Beenden_Click();
+    }
+}
+
+// Deleting a large file and syncing its folder may wait for a slow disk:
+// that goes on a thread of its own while the window answers (OffUiThread).
+// Meanwhile, as during a run, the handlers that would change the fields or
+// the files do nothing, the fields stay as they are, and input to the
+// window is swallowed; a press on "Ausschalten" or a close is carried out
+// once the file is gone.
+std::error_code Zeltra::RemoveTarget(const std::string& target)
+{
+    const bool wasRunning = std::exchange(running_, true);
+    deleting_ = true;
+    std::error_code error;
+    {
+        const FieldHold hold(*this);
+        const RunInputFilter filter(
+            *form_.Start, *form_.Beenden2, [] {}, [this] { endPending_ = true; });
+        OffUiThread::Run([&] { error = platform_.files.RemoveDurably(target); });
+    }
+    deleting_ = false;
+    running_ = wasRunning;
+    return error;
 }
 
 // A file this window wrote in this session and nobody changed since goes at

@@ -26,6 +26,7 @@
 #include "failing_file_system.h"
 #include "message_form.h"
 #include "no_window_left.h"
+#include "off_ui_thread.h"
 #include "temp_dir.h"
 #include "transform/file_transform.h"
 #include "window_fixture.h"
@@ -352,19 +353,24 @@ void TestEditCycleRaces::readingAtTheEndIsBusyAndStopsOnASecondEnd()
     f.Write("gross.txt~", big);
     std::filesystem::rename(f.Native("gross.txt~"), f.Native("gross.txt"));
     bool busy = false;
+    // The reading goes on a thread of its own; the end comes on the
+    // window's, which turns its event loop meanwhile.
     files.Before(Step::Read, [&] {
-        busy = QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        switch (again) {
-        case Exit::TitleBar: {
-            // As the window system delivers it: straight to the window,
-            // while the first close is still under way.
-            QCloseEvent close;
-            QCoreApplication::sendEvent(f.window().windowHandle(), &close);
-            break;
-        }
-        case Exit::SessionEnd: f.window().EndOfSession(); break;
-        default: f.Click("Beenden2"); break;
-        }
+        OffUiThread::OnUiThread(f.window(), [&] {
+            busy =
+                QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            switch (again) {
+            case Exit::TitleBar: {
+                // As the window system delivers it: straight to the window,
+                // while the first close is still under way.
+                QCloseEvent close;
+                QCoreApplication::sendEvent(f.window().windowHandle(), &close);
+                break;
+            }
+            case Exit::SessionEnd: f.window().EndOfSession(); break;
+            default: f.Click("Beenden2"); break;
+            }
+        });
     });
 
     f.End(Exit::Beenden);

@@ -35,7 +35,9 @@
 #include "no_window_left.h"
 #include "off_ui_thread.h"
 #include "qt_message_boxes.h"
+#include "temp_dir.h"
 #include "termination_signals.h"
+#include "transform/file_transform.h"
 #include "window_fixture.h"
 #include "window_texts.h"
 
@@ -94,6 +96,13 @@ public:
         changed_.notify_all();
     }
 
+    // The held step waits again from its next call on.
+    void HoldAgain()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = false;
+    }
+
 private:
     void Hold(Step step)
     {
@@ -132,6 +141,8 @@ public:
     enum class End { CloseEvent, TerminationSignal };
     // What cancels a run in windowAnswersWhileTheDiskSyncs.
     enum class Gesture { Escape, StartClick, TitleBar, SessionEnd };
+    // What waits for the disk in windowAnswersWhileTheExitOrADeletionSyncs.
+    enum class Work { Reencryption, Deletion, DeletionThenTitleBar };
 
 private slots:
     void cleanup() { VerifyNoWindowLeft(); }
@@ -150,10 +161,13 @@ private slots:
     void endRequestAtTheEndOfTheRun();
     void windowAnswersWhileTheDiskSyncs_data();
     void windowAnswersWhileTheDiskSyncs();
+    void windowAnswersWhileTheExitOrADeletionSyncs_data();
+    void windowAnswersWhileTheExitOrADeletionSyncs();
 };
 
 Q_DECLARE_METATYPE(TestWindowRaces::End)
 Q_DECLARE_METATYPE(TestWindowRaces::Gesture)
+Q_DECLARE_METATYPE(TestWindowRaces::Work)
 Q_DECLARE_METATYPE(Step)
 
 // Saved right before the final sync or right before the naming: the
@@ -513,6 +527,89 @@ void TestWindowRaces::windowAnswersWhileTheDiskSyncs()
         QCOMPARE(f.standIns.messages.shown.front().text, texts::CancelledAfterNamingNotice(f.Native("brief.txt")));
     } else {
         QVERIFY(f.standIns.messages.shown.isEmpty());
+    }
+}
+
+// While the exit's re-encryption of a changed decrypted file waits for its
+// final sync, or „Zieldatei löschen“ for the sync of the file's folder, the
+// window's event loop turns: a timer fires, and a key typed into Kennwort
+// is heard and swallowed. The work completes once the sync is released;
+// the window closes after the re-encryption, and after a deletion during
+// which its title bar was pressed.
+void TestWindowRaces::windowAnswersWhileTheExitOrADeletionSyncs_data()
+{
+    QTest::addColumn<Work>("work");
+    QTest::newRow("the exit's re-encryption") << Work::Reencryption;
+    QTest::newRow("Zieldatei löschen") << Work::Deletion;
+    QTest::newRow("Zieldatei löschen, the title bar meanwhile") << Work::DeletionThenTitleBar;
+}
+
+void TestWindowRaces::windowAnswersWhileTheExitOrADeletionSyncs()
+{
+    QFETCH(Work, work);
+    const bool reencrypting = work == Work::Reencryption;
+    const std::string changed = PLAIN + " Mit einem Nachsatz.";
+    HeldSyncFileSystem files(reencrypting ? Step::Sync : Step::SyncFolder);
+    files.Release(); // the decryption goes as ever
+    WindowFixture f(files);
+    f.WriteEncrypted("brief.zlt", PLAIN);
+    f.Choose(Road::Dialog, f.Path("brief.zlt"));
+    f.Click("Start");
+    QCOMPARE(f.Read("brief.txt"), PLAIN);
+    if (reencrypting) {
+        f.Write("brief.txt", changed);
+        f.standIns.messages.answers.enqueue(Answer::Yes);
+    }
+    const QString key = f.Text("Kennwort");
+    files.HoldAgain();
+    int ticks = 0;
+    int ticksWhenHeld = -1;
+    QString keyAfterTyping;
+    bool visibleAfterEnd = true;
+    bool waitingAfterGestures = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticksWhenHeld >= 0 || !files.Waiting()) {
+            return;
+        }
+        ticksWhenHeld = ticks;
+        QTimer::singleShot(0, &timer, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksWhenHeld + 2, 20000);
+            QTest::keyClick(f.Field("Kennwort"), Qt::Key_X);
+            keyAfterTyping = f.Text("Kennwort");
+            if (work == Work::DeletionThenTitleBar) {
+                f.End(WindowFixture::Exit::TitleBar);
+                visibleAfterEnd = f.window().isVisible();
+            }
+            waitingAfterGestures = files.Waiting();
+            files.Release();
+        });
+    });
+    timer.start();
+
+    if (reencrypting) {
+        f.End(WindowFixture::Exit::Beenden);
+    } else {
+        f.Click("Loeschen");
+    }
+    NextTurns();
+
+    QVERIFY(ticksWhenHeld >= 0);
+    QVERIFY(waitingAfterGestures);
+    QVERIFY(visibleAfterEnd);
+    QCOMPARE(keyAfterTyping, key);
+    QCOMPARE(f.Text("Kennwort"), key);
+    QCOMPARE(f.Listing(), std::string("brief.zlt"));
+    QVERIFY(f.standIns.messages.shown.isEmpty());
+    QCOMPARE(f.standIns.messages.asked.size(), reencrypting ? 1 : 0);
+    QCOMPARE(f.window().isVisible(), work == Work::Deletion);
+    if (reencrypting) {
+        QCOMPARE(fs::file_size(f.Native("brief.zlt")), changed.size() + 13);
+        const TempDir out;
+        QVERIFY(TransformFile(f.Native("brief.zlt"), out / "klar", WindowFixture::DefaultKey()).ok());
+        QCOMPARE(ReadFile(out / "klar"), changed);
     }
 }
 
