@@ -42,13 +42,18 @@
 
 namespace {
 
-// Times between two firings of a zero timer, which fires once at every turn
-// of the event loop.
+// Times between two firings of a timer due every TICK_MS. A zero timer,
+// which fires at every turn, would keep the window's thread busy on one of
+// the cores that the run's own threads need, now that the run works on a
+// thread of its own; a gap of 100 ms shows all the same.
 class TurnGaps {
 public:
+    static constexpr int TICK_MS = 2;
+
     TurnGaps()
     {
-        timer_.setInterval(0);
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(TICK_MS);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
     }
 

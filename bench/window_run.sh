@@ -18,10 +18,19 @@
 # one round runs untimed before. The load of other programs on the machine
 # thus falls on both alike; the verdict takes the median of the ratios of
 # the rounds.
-# Environment: ZELTRA_BUILD (build folder, default build; bench_window_run
-# and zeltra-cli are built there when missing), ZELTRA_BENCH_MIB (file size,
-# default 1024 to encrypt, 2048 to decrypt), ZELTRA_BENCH_RUNS (rounds,
-# default 9).
+# Then, to encrypt, the real program on an X server of its own (Xvfb,
+# without a window manager): bench_ping_watch takes the window manager's
+# place and pings the window every 20 ms (_NET_WM_PING, which the window
+# answers from its event loop); xdotool clicks Start, and the longest wait
+# for an answer from the click until the run has closed its source is the
+# longest time the window could not react. With ZELTRA_BENCH_SYNC_DELAY_MS
+# every fsync of the program waits that long first (strace injects the
+# delay), as on a slow medium.
+# Environment: ZELTRA_BUILD (build folder, default build; bench_window_run,
+# bench_ping_watch, zeltra and zeltra-cli are built there when missing),
+# ZELTRA_BENCH_MIB (file size, default 1024 to encrypt, 2048 to decrypt),
+# ZELTRA_BENCH_RUNS (rounds, default 9), ZELTRA_BENCH_PROGRAM_RUNS (runs of
+# the real program, default 3), ZELTRA_BENCH_SYNC_DELAY_MS (default 0).
 # Exit status 0 when every target is met, 1 otherwise.
 set -euo pipefail
 
@@ -42,6 +51,8 @@ esac
 build="${ZELTRA_BUILD:-$root/build}"
 size_mib="${ZELTRA_BENCH_MIB:-$default_mib}"
 runs="${ZELTRA_BENCH_RUNS:-9}"
+program_runs="${ZELTRA_BENCH_PROGRAM_RUNS:-3}"
+sync_delay_ms="${ZELTRA_BENCH_SYNC_DELAY_MS:-0}"
 
 # Targets: the window's run at most 1.10 times zeltra-cli's; no gap between
 # two turns of the event loop of 100 ms or more; the start action back at
@@ -51,7 +62,14 @@ max_gap_ms=100
 max_after_name_ms=500
 
 require_tools hyperfine
+program_phase=0
+if [ "$direction" = verschluesseln ] && [ "$program_runs" -gt 0 ]; then
+  program_phase=1
+  require_tools Xvfb xdotool
+  [ "$sync_delay_ms" = 0 ] || require_tools strace
+fi
 cmake --build "$build" --target bench_window_run zeltra-cli >/dev/null
+[ "$program_phase" = 0 ] || cmake --build "$build" --target zeltra bench_ping_watch >/dev/null
 driver="$build/bench_window_run"
 cli="$build/zeltra-cli"
 
@@ -120,6 +138,83 @@ for ((round = -1; round < runs; round++)); do
     "$cli_s" "$cli_cpu" "${window_times[-1]}" "${window_cpus[-1]}" >&2
 done
 
+# The real program, pinged from outside (see above).
+ping_gap_ms=0
+program_times=()
+if [ "$program_phase" = 1 ]; then
+  xvfb_pid=""
+  watch_pid=""
+  trap '[ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  start_xvfb
+  mkdir -m 700 "$work/runtime"
+  x_env=(env -u QT_QPA_PLATFORM -u XDG_CURRENT_DESKTOP DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime"
+    LANG=C.UTF-8)
+  "${x_env[@]}" "$build/bench_ping_watch" >"$work/pings" 2>"$work/ping_watch.log" &
+  watch_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^ready' "$work/pings" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q '^ready' "$work/pings" || { echo "bench_ping_watch startet nicht:" >&2; cat "$work/ping_watch.log" >&2; exit 2; }
+  program=("$build/zeltra" "$src")
+  if [ "$sync_delay_ms" != 0 ]; then
+    program=(strace -f --seccomp-bpf -o /dev/null -e trace=fsync
+      -e "inject=fsync:delay_enter=$((sync_delay_ms * 1000))" "${program[@]}")
+  fi
+  # holds PID FILE: true while the process has FILE open.
+  holds() {
+    local fd
+    for fd in /proc/"$1"/fd/*; do
+      [ "$(readlink "$fd" 2>/dev/null)" = "$2" ] && return 0
+    done
+    return 1
+  }
+  for ((i = 0; i < program_runs; i++)); do
+    rm -f "$window_out" "$cli_out"
+    "${x_env[@]}" "${program[@]}" >"$work/zeltra.log" 2>&1 &
+    launched=$!
+    window=$("${x_env[@]}" timeout 30 xdotool search --sync --onlyvisible --name '^Zeltra$' | head -n 1)
+    [ -n "$window" ] || { echo "Das Fenster erschien nicht." >&2; cat "$work/zeltra.log" >&2; exit 1; }
+    pid=$("${x_env[@]}" xdotool getwindowpid "$window")
+    # The start button's centre in the client area as designed (469 × 328,
+    # the menu bar above it), as end_during_run.sh finds it.
+    eval "$("${x_env[@]}" xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+    read -r x y <<<"$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 469; menu = int(h / s + 0.5) - 328;
+      printf "%d %d", int(104 * s + 0.5), int((menu + 244) * s + 0.5) }')"
+    sleep 0.5 # the window's start-up is not the run's
+    t0=$(date +%s%N)
+    "${x_env[@]}" xdotool mousemove --window "$window" "$x" "$y" click 1
+    for _ in $(seq 2000); do
+      holds "$pid" "$src" || [ -e "$window_out" ] && break
+      sleep 0.005
+    done
+    holds "$pid" "$src" || [ -e "$window_out" ] || {
+      echo "Der Lauf begann nicht (Programm $pid, Fenster $window):" >&2
+      cat "$work/zeltra.log" >&2
+      exit 1
+    }
+    # The run has ended once the target has its name and the source is
+    # closed, after the folder's sync.
+    for _ in $(seq 12000); do
+      [ -e "$window_out" ] && ! holds "$pid" "$src" && break
+      sleep 0.005
+    done
+    t1=$(date +%s%N)
+    [ -e "$window_out" ] || { echo "Das Programm schrieb kein Ziel." >&2; exit 1; }
+    sleep 0.2
+    # To the program itself: strace, which started it, does not end on it.
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$launched" 2>/dev/null || true
+    gap="$(awk -v a="$t0" -v b="$t1" '$1 != "ready" && $1 >= a && $1 <= b && $2 > m { m = $2 } END { printf "%.1f", m }'       "$work/pings")"
+    answers="$(awk -v a="$t0" -v b="$t1" '$1 != "ready" && $1 >= a && $1 <= b { n++ } END { print n + 0 }' "$work/pings")"
+    [ "$answers" -gt 0 ] || { echo "Das Fenster beantwortete keinen Ping." >&2; exit 1; }
+    program_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')")
+    printf 'Programm, Lauf %d: %s s vom Klick bis zum Ende, längste Antwort auf einen Ping %s ms (%d Antworten)\n' \
+      "$((i + 1))" "${program_times[-1]}" "$gap" "$answers" >&2
+    ping_gap_ms="$(awk -v a="$ping_gap_ms" -v b="$gap" 'BEGIN { print (b > a ? b : a) }')"
+  done
+fi
+
 # middle NUMBER...: the median.
 middle() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratios=()
@@ -137,10 +232,17 @@ echo "Rechenzeit (Median, alle Threads, Benutzer und System): zeltra-cli $(middl
   "Fenster $(middle "${window_cpus[@]}") s"
 echo "Längste Lücke zwischen zwei Runden der Ereignisschleife: ${gap_ms} ms ($turns Runden)"
 echo "Längste Zeit vom Namen des Ziels bis zur Beschriftung: ${after_name_ms} ms"
+if [ "$program_phase" = 1 ]; then
+  echo "Das Programm auf Xvfb ($program_runs Läufe, fsync je ${sync_delay_ms} ms verzögert): Median" \
+    "$(middle "${program_times[@]}") s vom Klick bis zum Ende; längste Antwort auf einen Ping ${ping_gap_ms} ms"
+fi
 echo
 echo "Ziele:"
 verdict "Fenster $ratio × zeltra-cli (Median der Runden, höchstens $max_ratio)" "$ratio <= $max_ratio"
 verdict "Längste Lücke $gap_ms ms (unter $max_gap_ms ms)" "$gap_ms < $max_gap_ms"
 verdict "Beschriftung $after_name_ms ms nach dem Namen (höchstens $max_after_name_ms ms)" \
   "$after_name_ms <= $max_after_name_ms"
+if [ "$program_phase" = 1 ]; then
+  verdict "Programm: längste Antwort auf einen Ping $ping_gap_ms ms (unter $max_gap_ms ms)" "$ping_gap_ms < $max_gap_ms"
+fi
 exit "$failed"
