@@ -635,6 +635,51 @@ TEST(LeftoversTest, KilledRunsFileGoesWithTheNextRunLiveAndYoungOnesStay)
     ::close(live);
 }
 
+// Whatever road the naming takes, a hidden name of the result is private
+// at every step (0600), however open the result is to be: a kill between
+// two steps leaves no copy that others may read. The result gets its mode
+// only after it has its name.
+TEST(NamingRoadTest, HiddenNameIsPrivateAtEveryStep)
+{
+    for (const Road road : kRoads) {
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(std::string(Kind(road)) + (replacing ? ", replacing" : ", new target"));
+            TempDir dir;
+            WriteFile(dir / "brief.txt", kPlain);
+            ASSERT_EQ(::chmod((dir / "brief.txt").c_str(), 0644), 0);
+            if (replacing) {
+                WriteFile(dir / "brief.zlt", kAppeared);
+                ASSERT_EQ(::chmod((dir / "brief.zlt").c_str(), 0644), 0);
+            }
+            Files files(road);
+            std::vector<unsigned> hidden;
+            const auto look = [&] {
+                for (const auto& entry : fs::directory_iterator(dir.path())) {
+                    if (entry.path().filename().string().rfind(".zeltra-", 0) == 0) {
+                        struct stat st {};
+                        EXPECT_EQ(::lstat(entry.path().c_str(), &st), 0);
+                        hidden.push_back(st.st_mode & 07777U);
+                    }
+                }
+            };
+            for (const Step step : {Step::Sync, Step::CloseWritten, Step::Rename, Step::SetAttributes}) {
+                files.layer.Before(step, look);
+            }
+            const TransformStatus status = TransformFile(dir / "brief.txt", dir / "brief.zlt", kKey, {}, files.layer);
+            ASSERT_TRUE(status.ok()) << static_cast<int>(status.error);
+            for (const unsigned mode : hidden) {
+                EXPECT_EQ(mode, 0600U);
+            }
+            // A named temporary file, or the hidden name a replacement goes
+            // through, was there to be looked at.
+            EXPECT_EQ(hidden.empty(), road == Road::Unnamed && !replacing);
+            struct stat result {};
+            ASSERT_EQ(::lstat((dir / "brief.zlt").c_str(), &result), 0);
+            EXPECT_EQ(result.st_mode & 07777U, 0644U & ~CurrentUmask());
+        }
+    }
+}
+
 // Without locks (a file system that keeps none) no run can tell a live
 // run's file from a leftover: a file under the pattern stays, however old,
 // and the run still gets its result.
