@@ -312,12 +312,11 @@ bool PosixFileSystem::StandsForAStream(const Descriptor& folder, const std::stri
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) {
             break;
         }
+        // hop is a name in the folder at; what it leads to is absolute or
+        // relative to that folder.
         const std::string leadsTo(text, static_cast<std::size_t>(length));
-        const std::string base = FolderPart(hop);
         const int from = leadsTo[0] == '/' ? AT_FDCWD : at.get();
-        const std::string folderPath =
-            leadsTo[0] == '/' || base == "." ? FolderPart(leadsTo) : base + "/" + FolderPart(leadsTo);
-        Descriptor next(::openat(from, folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Descriptor next(::openat(from, FolderPart(leadsTo).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (next && InProc(next.get())) {
             return true;
         }
