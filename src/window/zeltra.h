@@ -134,6 +134,8 @@ private:
     bool running_ = false;
     // The transform running now, while Start_Click waits for it.
     RunFeedback* run_ = nullptr;
+    // An end asked for during a run before its feedback exists.
+    bool endBeforeFeedback_ = false;
     // An end came during the run or the deletion of the target; it follows
     // when that has unwound.
     bool endPending_ = false;

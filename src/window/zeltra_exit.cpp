@@ -30,6 +30,9 @@ void Zeltra::EndOfSession()
 {
     if (run_ != nullptr) {
         run_->CancelToEnd();
+    } else if (running_) {
+        // The run has not begun writing yet: it ends as soon as it does.
+        endBeforeFeedback_ = true;
     }
     if (exitWork_ != nullptr) {
         exitWork_->Stop();

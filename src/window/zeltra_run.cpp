@@ -99,6 +99,10 @@ void Zeltra::Start_Click()
             decrypting = direction == Direction::Decrypt;
             openAfter = decrypting && form_.Starten->isChecked();
             run_ = &feedback.emplace(*form_.Start, *form_.Beenden2, [this] { EndAfterRun(); });
+            if (endBeforeFeedback_) {
+                endBeforeFeedback_ = false;
+                run_->CancelToEnd();
+            }
         });
     };
     observer.progress = [this, &feedback](std::uint64_t done, std::uint64_t total) {
@@ -113,6 +117,7 @@ void Zeltra::Start_Click()
         OffUiThread::OnUiThread(*this, [] { QCoreApplication::processEvents(); });
         return feedback->Cancelled();
     };
+    endBeforeFeedback_ = false;
     running_ = true;
     std::optional<FieldHold> hold(std::in_place, *this);
     TransformStatus done;
